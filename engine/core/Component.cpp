@@ -1,0 +1,101 @@
+#include "engine/core/Component.h"
+
+#include "engine/core/Random.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+Component::Component() : life_(std::make_shared<Lifetime>()) { life_->component = this; }
+
+Component::Component(const Component& other)
+    : life_(std::make_shared<Lifetime>()), enabled_(other.enabled_) {
+  life_->component = this;
+}
+
+Component::~Component() { life_->alive = false; }
+
+World& Component::world() const { return object_->world(); }
+
+void Component::set_enabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  refresh_live();
+}
+
+void Component::refresh_live() {
+  bool now = attached_ && !destroy_pending_ && object_ && object_->active_in_hierarchy() &&
+             enabled_;
+  if (now == live_) return;
+  live_ = now;
+  if (auto* b = dynamic_cast<Behaviour*>(this)) {
+    if (now)
+      world().behaviour_went_live(b);
+    else
+      world().behaviour_went_dead(b);
+  }
+  on_live_changed(now);
+}
+
+// ---- Behaviour -----------------------------------------------------------------
+
+void MethodList::add(const std::string& name, std::function<void()> fn) {
+  methods_[name] = [fn = std::move(fn)](const MethodArg&) { fn(); };
+}
+
+void MethodList::add(const std::string& name, Fn fn) { methods_[name] = std::move(fn); }
+
+const MethodList::Fn* MethodList::find(std::string_view name) const {
+  auto it = methods_.find(name);
+  return it == methods_.end() ? nullptr : &it->second;
+}
+
+int arg_int(const MethodArg& a, int fallback) {
+  if (auto* i = std::get_if<int>(&a)) return *i;
+  if (auto* f = std::get_if<float>(&a)) return static_cast<int>(*f);
+  if (auto* b = std::get_if<bool>(&a)) return *b ? 1 : 0;
+  return fallback;
+}
+
+float arg_float(const MethodArg& a, float fallback) {
+  if (auto* f = std::get_if<float>(&a)) return *f;
+  if (auto* i = std::get_if<int>(&a)) return static_cast<float>(*i);
+  return fallback;
+}
+
+std::string arg_text(const MethodArg& a) {
+  if (auto* s = std::get_if<std::string>(&a)) return *s;
+  if (auto* i = std::get_if<int>(&a)) return std::to_string(*i);
+  return {};
+}
+
+bool Behaviour::invoke(std::string_view method, const MethodArg& arg) {
+  if (!methods_) {
+    methods_ = std::make_shared<MethodList>();
+    list_methods(*methods_);
+  }
+  const MethodList::Fn* fn = methods_->find(method);
+  if (!fn) return false;
+  (*fn)(arg);
+  return true;
+}
+
+void Behaviour::start_routine(Routine routine) {
+  if (routine.done() || !attached()) return;
+  world().add_routine(this, std::move(routine));
+}
+
+void Behaviour::stop_all_routines() {
+  for (auto* list : {&world().routines_, &world().new_routines_})
+    for (auto& r : *list)
+      if (r.owner.get() == this && r.handle) {
+        r.handle.destroy();
+        r.handle = {};
+      }
+}
+
+float Behaviour::dt() const { return world().time().dt; }
+const Time& Behaviour::time() const { return world().time(); }
+Random& Behaviour::random() const { return world().random(); }
+
+}  // namespace engine

@@ -1,0 +1,283 @@
+#include "engine/core/SceneObject.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/World.h"
+
+namespace engine {
+
+SceneObject::SceneObject(World& world, std::string name)
+    : world_(&world), life_(std::make_shared<Lifetime>()), name_(std::move(name)) {
+  life_->object = this;
+}
+
+SceneObject::~SceneObject() { life_->alive = false; }
+
+void SceneObject::set_tag(std::string tag) {
+  if (tag == tag_) return;
+  std::string old = std::move(tag_);
+  tag_ = std::move(tag);
+  if (!is_template_) world_->tag_changed(this, old);
+}
+
+void SceneObject::set_layer(int layer) { layer_ = std::clamp(layer, 0, 31); }
+
+void SceneObject::set_layer_recursive(int layer) {
+  set_layer(layer);
+  for (SceneObject* c : children_) c->set_layer_recursive(layer);
+}
+
+void SceneObject::set_active(bool active) {
+  if (active_self_ == active) return;
+  active_self_ = active;
+  refresh_active_in_hierarchy();
+}
+
+void SceneObject::refresh_active_in_hierarchy() {
+  bool now = active_self_ && (!parent_ || parent_->active_in_hierarchy_);
+  if (now != active_in_hierarchy_) {
+    active_in_hierarchy_ = now;
+    if (in_world_) world_->on_activation_changed(this, now);
+  }
+  for (SceneObject* c : children_) c->refresh_active_in_hierarchy();
+}
+
+void SceneObject::detach_from_parent() {
+  if (!parent_) return;
+  auto& sib = parent_->children_;
+  sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+  parent_ = nullptr;
+}
+
+void SceneObject::set_parent(SceneObject* parent, bool keep_world_pose) {
+  if (parent == parent_) return;
+  if (parent && parent->is_child_of(this)) return;  // would make a loop
+  Vec3 pos = position();
+  Quat rot = rotation();
+  Vec3 scale = lossy_scale();
+  detach_from_parent();
+  parent_ = parent;
+  if (parent) {
+    parent->children_.push_back(this);
+    if (!is_template_ && parent->scene_) {
+      // Moves into the parent's scene with all descendants.
+      std::vector<SceneObject*> stack{this};
+      while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        o->scene_ = parent->scene_;
+        for (SceneObject* c : o->children_) stack.push_back(c);
+      }
+    }
+  }
+  if (keep_world_pose) {
+    if (parent) {
+      local_position_ = parent->inverse_transform_point(pos);
+      local_rotation_ = normalized(glm::inverse(parent->rotation()) * rot);
+      Vec3 ps = parent->lossy_scale();
+      local_scale_ = Vec3(ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
+                          ps.z != 0 ? scale.z / ps.z : scale.z);
+    } else {
+      local_position_ = pos;
+      local_rotation_ = rot;
+      local_scale_ = scale;
+    }
+  }
+  mark_transform_dirty();
+  refresh_active_in_hierarchy();
+}
+
+SceneObject* SceneObject::root() {
+  SceneObject* o = this;
+  while (o->parent_) o = o->parent_;
+  return o;
+}
+
+SceneObject* SceneObject::child(int index) const {
+  if (index < 0 || index >= static_cast<int>(children_.size())) return nullptr;
+  return children_[index];
+}
+
+SceneObject* SceneObject::find_child(std::string_view path) const {
+  const SceneObject* cur = this;
+  while (!path.empty() && cur) {
+    size_t slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    const SceneObject* next = nullptr;
+    for (SceneObject* c : cur->children_)
+      if (c->name_ == part) {
+        next = c;
+        break;
+      }
+    cur = next;
+    if (slash == std::string_view::npos) break;
+    path.remove_prefix(slash + 1);
+  }
+  return cur == this ? nullptr : const_cast<SceneObject*>(cur);
+}
+
+SceneObject* SceneObject::find_descendant(std::string_view name) const {
+  for (SceneObject* c : children_) {
+    if (c->name_ == name) return c;
+    if (SceneObject* d = c->find_descendant(name)) return d;
+  }
+  return nullptr;
+}
+
+bool SceneObject::is_child_of(const SceneObject* other) const {
+  for (const SceneObject* o = this; o; o = o->parent_)
+    if (o == other) return true;
+  return false;
+}
+
+SceneObject* SceneObject::add_child(std::string name) {
+  if (is_template_) {
+    SceneObject* c = world_->new_object(std::move(name), this, true);
+    return c;
+  }
+  return world_->create_object(std::move(name), this);
+}
+
+// ---- Transform ---------------------------------------------------------------
+
+void SceneObject::mark_transform_dirty() {
+  world_dirty_ = true;
+  ++transform_version_;
+  for (SceneObject* c : children_) c->mark_transform_dirty();
+}
+
+void SceneObject::update_world_cache() const {
+  if (!world_dirty_) return;
+  Mat4 local = glm::translate(Mat4(1.0f), local_position_) * glm::mat4_cast(local_rotation_) *
+               glm::scale(Mat4(1.0f), local_scale_);
+  if (parent_) {
+    world_matrix_ = parent_->local_to_world() * local;
+    world_rotation_ = normalized(parent_->rotation() * local_rotation_);
+  } else {
+    world_matrix_ = local;
+    world_rotation_ = local_rotation_;
+  }
+  world_dirty_ = false;
+}
+
+const Mat4& SceneObject::local_to_world() const {
+  update_world_cache();
+  return world_matrix_;
+}
+
+Mat4 SceneObject::world_to_local() const { return glm::inverse(local_to_world()); }
+
+void SceneObject::set_local_position(Vec3 p) {
+  local_position_ = p;
+  mark_transform_dirty();
+}
+
+void SceneObject::set_local_rotation(Quat q) {
+  local_rotation_ = normalized(q);
+  mark_transform_dirty();
+}
+
+void SceneObject::set_local_scale(Vec3 s) {
+  local_scale_ = s;
+  mark_transform_dirty();
+}
+
+Vec3 SceneObject::position() const { return Vec3(local_to_world()[3]); }
+
+Quat SceneObject::rotation() const {
+  update_world_cache();
+  return world_rotation_;
+}
+
+Vec3 SceneObject::lossy_scale() const {
+  Vec3 s = local_scale_;
+  for (const SceneObject* p = parent_; p; p = p->parent_) s *= p->local_scale_;
+  return s;
+}
+
+void SceneObject::set_position(Vec3 p) {
+  local_position_ = parent_ ? parent_->inverse_transform_point(p) : p;
+  mark_transform_dirty();
+}
+
+void SceneObject::set_rotation(Quat q) {
+  q = normalized(q);
+  local_rotation_ = parent_ ? normalized(glm::inverse(parent_->rotation()) * q) : q;
+  mark_transform_dirty();
+}
+
+void SceneObject::set_position_and_rotation(Vec3 p, Quat q) {
+  q = normalized(q);
+  if (parent_) {
+    local_position_ = parent_->inverse_transform_point(p);
+    local_rotation_ = normalized(glm::inverse(parent_->rotation()) * q);
+  } else {
+    local_position_ = p;
+    local_rotation_ = q;
+  }
+  mark_transform_dirty();
+}
+
+void SceneObject::look_at(Vec3 point, Vec3 up) {
+  Vec3 dir = point - position();
+  if (glm::dot(dir, dir) < 1e-12f) return;
+  set_rotation(look_rotation(dir, up));
+}
+
+void SceneObject::rotate(Vec3 euler_deg, Space space) {
+  Quat q = quat_from_euler(euler_deg);
+  if (space == Space::Self)
+    set_local_rotation(local_rotation_ * q);
+  else
+    set_rotation(q * rotation());
+}
+
+void SceneObject::rotate_around(Vec3 point, Vec3 axis, float deg) {
+  Quat q = angle_axis(deg, axis);
+  Vec3 pos = point + q * (position() - point);
+  set_position_and_rotation(pos, q * rotation());
+}
+
+void SceneObject::translate(Vec3 v, Space space) {
+  if (space == Space::Self) v = transform_direction(v);
+  set_position(position() + v);
+}
+
+Vec3 SceneObject::transform_point(Vec3 p) const { return Vec3(local_to_world() * Vec4(p, 1)); }
+Vec3 SceneObject::inverse_transform_point(Vec3 p) const {
+  return Vec3(glm::inverse(local_to_world()) * Vec4(p, 1));
+}
+Vec3 SceneObject::transform_direction(Vec3 d) const { return rotation() * d; }
+Vec3 SceneObject::inverse_transform_direction(Vec3 d) const { return glm::inverse(rotation()) * d; }
+Vec3 SceneObject::transform_vector(Vec3 v) const { return Vec3(local_to_world() * Vec4(v, 0)); }
+Vec3 SceneObject::inverse_transform_vector(Vec3 v) const {
+  return Vec3(glm::inverse(local_to_world()) * Vec4(v, 0));
+}
+
+// ---- Components ----------------------------------------------------------------
+
+Component* SceneObject::add_component_ptr(std::unique_ptr<Component> c) {
+  Component* raw = c.get();
+  raw->object_ = this;
+  components_.push_back(std::move(c));
+  if (in_world_) world_->attach_component(raw);
+  return raw;
+}
+
+Component* SceneObject::find_component_by_type(std::string_view type_name) const {
+  for (auto& c : components_)
+    if (type_name == c->type_name()) return c.get();
+  return nullptr;
+}
+
+bool SceneObject::send_message(std::string_view method, const MethodArg& arg) {
+  bool any = false;
+  // Copy: a handler may add components.
+  std::vector<Behaviour*> list = get_components<Behaviour>();
+  for (Behaviour* b : list) any = b->invoke(method, arg) || any;
+  return any;
+}
+
+}  // namespace engine
