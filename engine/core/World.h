@@ -16,6 +16,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Screen.h"
 #include "engine/core/System.h"
 #include "engine/core/Time.h"
 
@@ -96,6 +97,8 @@ class World {
   Random& random() { return random_; }
   Metrics& metrics() { return metrics_; }
   Layers& layers() { return layers_; }
+  Screen& screen() { return screen_; }
+  const Screen& screen() const { return screen_; }
   const Layers& layers() const { return layers_; }
 
   template <class T>
@@ -171,6 +174,7 @@ class World {
   Random random_;
   Metrics metrics_;
   Layers layers_;
+  Screen screen_;
   SceneRegistry registry_;
 
   std::vector<std::unique_ptr<SceneObject>> owned_;  // every live object and template
