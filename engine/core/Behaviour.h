@@ -85,10 +85,10 @@ class Behaviour : public Component {
 
  private:
   friend class World;
-  bool created_ = false;          // on_create has run
-  bool started_ = false;          // on_first_frame has run
+  bool created_ = false;  // on_create has run
+  bool started_ = false;  // on_first_frame has run
   bool first_frame_queued_ = false;
-  bool was_enabled_live_ = false;  // on_enable delivered and not yet matched by on_disable
+  bool was_enabled_live_ = false;        // on_enable delivered and not yet matched by on_disable
   std::shared_ptr<MethodList> methods_;  // built on first invoke
 };
 

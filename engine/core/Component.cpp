@@ -6,16 +6,22 @@
 
 namespace engine {
 
-Component::Component() : life_(std::make_shared<Lifetime>()) { life_->component = this; }
+Component::Component() : life_(std::make_shared<Lifetime>()) {
+  life_->component = this;
+}
 
 Component::Component(const Component& other)
     : life_(std::make_shared<Lifetime>()), enabled_(other.enabled_) {
   life_->component = this;
 }
 
-Component::~Component() { life_->alive = false; }
+Component::~Component() {
+  life_->alive = false;
+}
 
-World& Component::world() const { return object_->world(); }
+World& Component::world() const {
+  return object_->world();
+}
 
 void Component::set_enabled(bool enabled) {
   if (enabled_ == enabled) return;
@@ -24,8 +30,8 @@ void Component::set_enabled(bool enabled) {
 }
 
 void Component::refresh_live() {
-  bool now = attached_ && !destroy_pending_ && object_ && object_->active_in_hierarchy() &&
-             enabled_;
+  bool now =
+      attached_ && !destroy_pending_ && object_ && object_->active_in_hierarchy() && enabled_;
   if (now == live_) return;
   live_ = now;
   if (auto* b = dynamic_cast<Behaviour*>(this)) {
@@ -43,7 +49,9 @@ void MethodList::add(const std::string& name, std::function<void()> fn) {
   methods_[name] = [fn = std::move(fn)](const MethodArg&) { fn(); };
 }
 
-void MethodList::add(const std::string& name, Fn fn) { methods_[name] = std::move(fn); }
+void MethodList::add(const std::string& name, Fn fn) {
+  methods_[name] = std::move(fn);
+}
 
 const MethodList::Fn* MethodList::find(std::string_view name) const {
   auto it = methods_.find(name);
@@ -94,8 +102,14 @@ void Behaviour::stop_all_routines() {
       }
 }
 
-float Behaviour::dt() const { return world().time().dt; }
-const Time& Behaviour::time() const { return world().time(); }
-Random& Behaviour::random() const { return world().random(); }
+float Behaviour::dt() const {
+  return world().time().dt;
+}
+const Time& Behaviour::time() const {
+  return world().time();
+}
+Random& Behaviour::random() const {
+  return world().random();
+}
 
 }  // namespace engine

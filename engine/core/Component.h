@@ -36,8 +36,8 @@ class Component {
 
  protected:
   // Engine hooks for facilities; behaviours use the callbacks of Behaviour instead.
-  virtual void on_attach() {}   // the object is now in the world
-  virtual void on_detach() {}   // removed or destroyed, or the world ends
+  virtual void on_attach() {}  // the object is now in the world
+  virtual void on_detach() {}  // removed or destroyed, or the world ends
   virtual void on_live_changed(bool /*live*/) {}
 
  private:
@@ -58,12 +58,16 @@ class Component {
 
 // Put at the top of a component's class body: names the type and lets
 // templates copy it (through its copy constructor).
-#define ENGINE_COMPONENT(Type)                                                      \
- public:                                                                            \
-  static constexpr const char* kTypeName = #Type;                                   \
-  const char* type_name() const override { return kTypeName; }                      \
-  std::unique_ptr<::engine::Component> clone() const override {                    \
-    return std::make_unique<Type>(*this);                                           \
-  }                                                                                 \
-                                                                                    \
+#define ENGINE_COMPONENT(Type)                                  \
+ public:                                                        \
+  static constexpr const char* static_type_name() {             \
+    return #Type;                                               \
+  }                                                             \
+  const char* type_name() const override {                      \
+    return #Type;                                               \
+  }                                                             \
+  std::unique_ptr<::engine::Component> clone() const override { \
+    return std::make_unique<Type>(*this);                       \
+  }                                                             \
+                                                                \
  public:

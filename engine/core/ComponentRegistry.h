@@ -16,7 +16,7 @@ class ComponentRegistry {
 
   template <class T>
   void add() {
-    factories_[T::kTypeName] = [] { return std::make_unique<T>(); };
+    factories_[T::static_type_name()] = [] { return std::make_unique<T>(); };
   }
   void add(const std::string& name, Factory f) { factories_[name] = std::move(f); }
   // Empty when the type is unknown.

@@ -31,9 +31,12 @@ void FieldList::add(std::string name, bool& v) {
   fields_.push_back(plain(
       std::move(name), v,
       [](const json& j, bool& out) {
-        if (j.is_boolean()) out = j.get<bool>();
-        else if (j.is_number()) out = j.get<double>() != 0;
-        else return false;
+        if (j.is_boolean())
+          out = j.get<bool>();
+        else if (j.is_number())
+          out = j.get<double>() != 0;
+        else
+          return false;
         return true;
       },
       [](bool& x) { return json(x); }));
@@ -88,19 +91,25 @@ void FieldList::add(std::string name, std::string& v) {
 void FieldList::add(std::string name, Vec2& v) {
   fields_.push_back(plain(
       std::move(name), v, [](const json& j, Vec2& out) { return read_floats(j, &out.x, 2); },
-      [](Vec2& x) { return json::array({x.x, x.y}); }));
+      [](Vec2& x) {
+        return json::array({x.x, x.y});
+      }));
 }
 
 void FieldList::add(std::string name, Vec3& v) {
   fields_.push_back(plain(
       std::move(name), v, [](const json& j, Vec3& out) { return read_floats(j, &out.x, 3); },
-      [](Vec3& x) { return json::array({x.x, x.y, x.z}); }));
+      [](Vec3& x) {
+        return json::array({x.x, x.y, x.z});
+      }));
 }
 
 void FieldList::add(std::string name, Vec4& v) {
   fields_.push_back(plain(
       std::move(name), v, [](const json& j, Vec4& out) { return read_floats(j, &out.x, 4); },
-      [](Vec4& x) { return json::array({x.x, x.y, x.z, x.w}); }));
+      [](Vec4& x) {
+        return json::array({x.x, x.y, x.z, x.w});
+      }));
 }
 
 void FieldList::add(std::string name, Color& v) {
@@ -114,7 +123,9 @@ void FieldList::add(std::string name, Color& v) {
         }
         return false;
       },
-      [](Color& x) { return json::array({x.r, x.g, x.b, x.a}); }));
+      [](Color& x) {
+        return json::array({x.r, x.g, x.b, x.a});
+      }));
 }
 
 void FieldList::add(std::string name, Quat& v) {
@@ -160,8 +171,7 @@ Field list_field(std::string name, std::vector<T>& v, Check check) {
 
 void FieldList::add(std::string name, std::vector<int>& v) {
   fields_.push_back(list_field(std::move(name), v, [](const json& e) {
-    return e.is_number_integer() ||
-           (e.is_number() && std::abs(e.get<double>()) < 2147483647.0);
+    return e.is_number_integer() || (e.is_number() && std::abs(e.get<double>()) < 2147483647.0);
   }));
 }
 

@@ -17,8 +17,8 @@ class SceneObject;
 
 // Resolves a reference written in a scene file ({"ref": "<id>"} or
 // {"ref": "<id>", "component": "<Type>"}) to a lifetime; empty when unknown.
-using RefResolver = std::function<std::shared_ptr<Lifetime>(const nlohmann::json& ref,
-                                                            bool wants_component)>;
+using RefResolver =
+    std::function<std::shared_ptr<Lifetime>(const nlohmann::json& ref, bool wants_component)>;
 
 struct Field {
   std::string name;

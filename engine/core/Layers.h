@@ -38,7 +38,9 @@ class Layers {
   LayerMask mask(std::initializer_list<std::string_view> names) const;
 
   // Every layer except "Ignore Raycast".
-  static constexpr LayerMask default_query_mask() { return LayerMask::all().without(kIgnoreRaycast); }
+  static constexpr LayerMask default_query_mask() {
+    return LayerMask::all().without(kIgnoreRaycast);
+  }
 
   bool collides(int a, int b) const;
   void set_collides(int a, int b, bool collide);

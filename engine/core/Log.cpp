@@ -23,9 +23,12 @@ LogState& state() {
 
 const char* prefix(LogLevel level) {
   switch (level) {
-    case LogLevel::Warning: return "warning: ";
-    case LogLevel::Error: return "error: ";
-    default: return "";
+    case LogLevel::Warning:
+      return "warning: ";
+    case LogLevel::Error:
+      return "error: ";
+    default:
+      return "";
   }
 }
 
@@ -43,9 +46,15 @@ void log::write(LogLevel level, std::string_view line) {
   for (LogCapture* c : s.captures) c->lines_.push_back(text);
 }
 
-void log::info(std::string_view line) { write(LogLevel::Info, line); }
-void log::warn(std::string_view line) { write(LogLevel::Warning, line); }
-void log::error(std::string_view line) { write(LogLevel::Error, line); }
+void log::info(std::string_view line) {
+  write(LogLevel::Info, line);
+}
+void log::warn(std::string_view line) {
+  write(LogLevel::Warning, line);
+}
+void log::error(std::string_view line) {
+  write(LogLevel::Error, line);
+}
 
 bool log::set_file(const std::string& path) {
   LogState& s = state();
@@ -74,7 +83,9 @@ LogCapture::~LogCapture() {
   c.erase(std::remove(c.begin(), c.end(), this), c.end());
 }
 
-bool LogCapture::contains(std::string_view text) const { return count(text) > 0; }
+bool LogCapture::contains(std::string_view text) const {
+  return count(text) > 0;
+}
 
 int LogCapture::count(std::string_view text) const {
   int n = 0;

@@ -4,7 +4,9 @@
 
 namespace engine {
 
-Quat quat_xyzw(float x, float y, float z, float w) { return normalized(Quat(w, x, y, z)); }
+Quat quat_xyzw(float x, float y, float z, float w) {
+  return normalized(Quat(w, x, y, z));
+}
 
 Quat normalized(Quat q) {
   float len2 = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
@@ -88,9 +90,15 @@ float angle_between(Quat a, Quat b) {
   return 2.0f * std::acos(d) * kRadToDeg;
 }
 
-float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-float lerp(float a, float b, float t) { return a + (b - a) * clamp01(t); }
-Vec3 lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * clamp01(t); }
+float clamp01(float v) {
+  return std::clamp(v, 0.0f, 1.0f);
+}
+float lerp(float a, float b, float t) {
+  return a + (b - a) * clamp01(t);
+}
+Vec3 lerp(Vec3 a, Vec3 b, float t) {
+  return a + (b - a) * clamp01(t);
+}
 Color lerp(Color a, Color b, float t) {
   t = clamp01(t);
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
@@ -108,7 +116,9 @@ float delta_angle(float a, float b) {
   return d;
 }
 
-float lerp_angle(float a, float b, float t) { return a + delta_angle(a, b) * clamp01(t); }
+float lerp_angle(float a, float b, float t) {
+  return a + delta_angle(a, b) * clamp01(t);
+}
 
 float ping_pong(float t, float length) {
   if (length <= 0) return 0;
@@ -128,13 +138,17 @@ float angle(Vec3 a, Vec3 b) {
   return std::acos(c) * kRadToDeg;
 }
 
-float distance(Vec3 a, Vec3 b) { return glm::length(a - b); }
+float distance(Vec3 a, Vec3 b) {
+  return glm::length(a - b);
+}
 
 bool approx_equal(Vec3 a, Vec3 b) {
   Vec3 d = a - b;
   return glm::dot(d, d) < 1e-10f;
 }
 
-double round_half_even(double v) { return std::nearbyint(v); }
+double round_half_even(double v) {
+  return std::nearbyint(v);
+}
 
 }  // namespace engine

@@ -29,9 +29,15 @@ struct Color {
 inline constexpr float kDegToRad = 0.017453292519943295f;
 inline constexpr float kRadToDeg = 57.29577951308232f;
 
-inline Vec3 vec_forward() { return {0, 0, 1}; }
-inline Vec3 vec_up() { return {0, 1, 0}; }
-inline Vec3 vec_right() { return {1, 0, 0}; }
+inline Vec3 vec_forward() {
+  return {0, 0, 1};
+}
+inline Vec3 vec_up() {
+  return {0, 1, 0};
+}
+inline Vec3 vec_right() {
+  return {1, 0, 0};
+}
 
 // Quaternion from raw components; assignment normalises (identity when zero).
 Quat quat_xyzw(float x, float y, float z, float w);

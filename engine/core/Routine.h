@@ -69,7 +69,9 @@ struct RoutineAwaiter {
   void await_resume() const noexcept {}
 };
 
-inline RoutineAwaiter next_frame() { return {}; }
+inline RoutineAwaiter next_frame() {
+  return {};
+}
 inline RoutineAwaiter wait_seconds(float s) {
   RoutineAwaiter a;
   a.wait.kind = RoutineWait::Kind::Seconds;

@@ -18,7 +18,7 @@ enum class LoadMode { Single, Additive };
 
 struct Scene {
   std::string name;
-  int handle = 0;       // unique per load
+  int handle = 0;        // unique per load
   int build_index = -1;  // position in the registry's build list, -1 if unlisted
   bool loaded = false;   // finished loading
 };

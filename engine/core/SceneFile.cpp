@@ -173,9 +173,9 @@ struct Loader {
     std::string type;
     if (ref.contains("component") && ref["component"].is_string())
       type = ref["component"].get<std::string>();
-    Component* c = type.empty() ? (obj->components().empty() ? nullptr
-                                                             : obj->components().front().get())
-                                : obj->find_component_by_type(type);
+    Component* c = type.empty()
+                       ? (obj->components().empty() ? nullptr : obj->components().front().get())
+                       : obj->find_component_by_type(type);
     return c ? c->lifetime() : nullptr;
   }
 
@@ -227,14 +227,13 @@ SceneFileResult load_scene_text(World& world, const std::string& text, const std
   const json& list = doc[list_key];
   for (size_t i = 0; i < list.size(); ++i) {
     std::string err;
-    if (!validate_object(list[i], std::string(list_key) + "[" + std::to_string(i) + "]", 0,
-                         err)) {
+    if (!validate_object(list[i], std::string(list_key) + "[" + std::to_string(i) + "]", 0, err)) {
       result.error = source + ": " + err;
       return result;
     }
   }
-  Loader loader{world, source, as_templates || std::string(list_key) == "templates", {}, {},
-                result};
+  Loader loader{world, source, as_templates || std::string(list_key) == "templates",
+                {},    {},     result};
   for (size_t i = 0; i < list.size(); ++i)
     result.roots.push_back(
         loader.create(list[i], nullptr, std::string(list_key) + "[" + std::to_string(i) + "]", ""));

@@ -13,7 +13,9 @@ SceneObject::SceneObject(World& world, std::string name)
   life_->object = this;
 }
 
-SceneObject::~SceneObject() { life_->alive = false; }
+SceneObject::~SceneObject() {
+  life_->alive = false;
+}
 
 void SceneObject::set_tag(std::string tag) {
   if (tag == tag_) return;
@@ -22,7 +24,9 @@ void SceneObject::set_tag(std::string tag) {
   if (!is_template_) world_->tag_changed(this, old);
 }
 
-void SceneObject::set_layer(int layer) { layer_ = std::clamp(layer, 0, 31); }
+void SceneObject::set_layer(int layer) {
+  layer_ = std::clamp(layer, 0, 31);
+}
 
 void SceneObject::set_layer_recursive(int layer) {
   set_layer(layer);
@@ -77,8 +81,9 @@ void SceneObject::set_parent(SceneObject* parent, bool keep_world_pose) {
       local_position_ = parent->inverse_transform_point(pos);
       local_rotation_ = normalized(glm::inverse(parent->rotation()) * rot);
       Vec3 ps = parent->lossy_scale();
-      local_scale_ = Vec3(ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
-                          ps.z != 0 ? scale.z / ps.z : scale.z);
+      local_scale_ =
+          Vec3(ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
+               ps.z != 0 ? scale.z / ps.z : scale.z);
     } else {
       local_position_ = pos;
       local_rotation_ = rot;
@@ -167,7 +172,9 @@ const Mat4& SceneObject::local_to_world() const {
   return world_matrix_;
 }
 
-Mat4 SceneObject::world_to_local() const { return glm::inverse(local_to_world()); }
+Mat4 SceneObject::world_to_local() const {
+  return glm::inverse(local_to_world());
+}
 
 void SceneObject::set_local_position(Vec3 p) {
   local_position_ = p;
@@ -184,7 +191,9 @@ void SceneObject::set_local_scale(Vec3 s) {
   mark_transform_dirty();
 }
 
-Vec3 SceneObject::position() const { return Vec3(local_to_world()[3]); }
+Vec3 SceneObject::position() const {
+  return Vec3(local_to_world()[3]);
+}
 
 Quat SceneObject::rotation() const {
   update_world_cache();
@@ -245,13 +254,21 @@ void SceneObject::translate(Vec3 v, Space space) {
   set_position(position() + v);
 }
 
-Vec3 SceneObject::transform_point(Vec3 p) const { return Vec3(local_to_world() * Vec4(p, 1)); }
+Vec3 SceneObject::transform_point(Vec3 p) const {
+  return Vec3(local_to_world() * Vec4(p, 1));
+}
 Vec3 SceneObject::inverse_transform_point(Vec3 p) const {
   return Vec3(glm::inverse(local_to_world()) * Vec4(p, 1));
 }
-Vec3 SceneObject::transform_direction(Vec3 d) const { return rotation() * d; }
-Vec3 SceneObject::inverse_transform_direction(Vec3 d) const { return glm::inverse(rotation()) * d; }
-Vec3 SceneObject::transform_vector(Vec3 v) const { return Vec3(local_to_world() * Vec4(v, 0)); }
+Vec3 SceneObject::transform_direction(Vec3 d) const {
+  return rotation() * d;
+}
+Vec3 SceneObject::inverse_transform_direction(Vec3 d) const {
+  return glm::inverse(rotation()) * d;
+}
+Vec3 SceneObject::transform_vector(Vec3 v) const {
+  return Vec3(local_to_world() * Vec4(v, 0));
+}
 Vec3 SceneObject::inverse_transform_vector(Vec3 v) const {
   return Vec3(glm::inverse(local_to_world()) * Vec4(v, 0));
 }

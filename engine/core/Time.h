@@ -5,15 +5,15 @@
 namespace engine {
 
 struct Time {
-  float dt = 0;                       // seconds; scaled frame time, or the step length inside a physics step
-  float unscaled_dt = 0;              // seconds of this frame, capped, unscaled
-  float fixed_dt = 0.02f;             // seconds per physics step
-  float time_scale = 1;               // 0 pauses physics and scaled time
-  float max_frame_dt = 1.0f / 3.0f;   // seconds; longer frames are cut to this
-  int max_steps_per_frame = 8;        // physics catch-up cap; the rest of the backlog is dropped
-  double time = 0;                    // scaled seconds since start
-  double unscaled_time = 0;           // seconds since start
-  uint64_t frame_count = 0;           // frames run so far, across scene loads
+  float dt = 0;            // seconds; scaled frame time, or the step length inside a physics step
+  float unscaled_dt = 0;   // seconds of this frame, capped, unscaled
+  float fixed_dt = 0.02f;  // seconds per physics step
+  float time_scale = 1;    // 0 pauses physics and scaled time
+  float max_frame_dt = 1.0f / 3.0f;  // seconds; longer frames are cut to this
+  int max_steps_per_frame = 8;       // physics catch-up cap; the rest of the backlog is dropped
+  double time = 0;                   // scaled seconds since start
+  double unscaled_time = 0;          // seconds since start
+  uint64_t frame_count = 0;          // frames run so far, across scene loads
   bool in_physics_step = false;
 };
 

@@ -435,12 +435,15 @@ void World::add_routine(Behaviour* owner, Routine routine) {
 namespace {
 bool routine_ready(RoutineWait& w, float dt) {
   switch (w.kind) {
-    case RoutineWait::Kind::NextFrame: return true;
+    case RoutineWait::Kind::NextFrame:
+      return true;
     case RoutineWait::Kind::Seconds:
       w.seconds -= dt;
-      return w.seconds <= 0;
-    case RoutineWait::Kind::Frames: return --w.frames <= 0;
-    case RoutineWait::Kind::Until: return !w.until || w.until();
+      return w.seconds <= 1e-5f;  // float sums of frame times fall a hair short
+    case RoutineWait::Kind::Frames:
+      return --w.frames <= 0;
+    case RoutineWait::Kind::Until:
+      return !w.until || w.until();
   }
   return true;
 }
@@ -543,8 +546,8 @@ void World::perform_load(PendingLoad& l) {
     Scene* s = find_scene(op->scene);
     if (s) {
       unload_scene_objects(s, false);
-      scenes_.erase(std::find_if(scenes_.begin(), scenes_.end(),
-                                 [s](auto& p) { return p.get() == s; }));
+      scenes_.erase(
+          std::find_if(scenes_.begin(), scenes_.end(), [s](auto& p) { return p.get() == s; }));
       if (active_scene_ == s) active_scene_ = scenes_.empty() ? nullptr : scenes_.front().get();
     } else {
       op->failed = true;
@@ -695,8 +698,9 @@ void World::tick(float frame_seconds) {
 
   if (!delayed_destroys_.empty()) {
     std::vector<DelayedDestroy> due;
-    auto it = std::stable_partition(delayed_destroys_.begin(), delayed_destroys_.end(),
-                                    [&](const DelayedDestroy& d) { return d.at_time > time_.time; });
+    auto it =
+        std::stable_partition(delayed_destroys_.begin(), delayed_destroys_.end(),
+                              [&](const DelayedDestroy& d) { return d.at_time > time_.time; });
     due.assign(it, delayed_destroys_.end());
     delayed_destroys_.erase(it, delayed_destroys_.end());
     for (auto& d : due) {
@@ -740,8 +744,8 @@ uint64_t World::state_hash() const {
     Vec3 p = o->position();
     Quat q = o->rotation();
     // Quantised so that tiny float noise in unrelated code paths does not matter.
-    int32_t v[7] = {int32_t(std::lround(p.x * 1000)), int32_t(std::lround(p.y * 1000)),
-                    int32_t(std::lround(p.z * 1000)), int32_t(std::lround(q.x * 10000)),
+    int32_t v[7] = {int32_t(std::lround(p.x * 1000)),  int32_t(std::lround(p.y * 1000)),
+                    int32_t(std::lround(p.z * 1000)),  int32_t(std::lround(q.x * 10000)),
                     int32_t(std::lround(q.y * 10000)), int32_t(std::lround(q.z * 10000)),
                     int32_t(std::lround(q.w * 10000))};
     mix(v, sizeof v);

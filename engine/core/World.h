@@ -50,9 +50,9 @@ class World {
   void remove_template(std::string_view name);
 
   // ---- Finding ---------------------------------------------------------------
-  SceneObject* find_with_tag(std::string_view tag) const;  // first active object
+  SceneObject* find_with_tag(std::string_view tag) const;                   // first active object
   std::vector<SceneObject*> find_all_with_tag(std::string_view tag) const;  // active ones
-  SceneObject* find_by_name(std::string_view name) const;  // first active object
+  SceneObject* find_by_name(std::string_view name) const;                   // first active object
   // The active object tagged "MainCamera".
   SceneObject* main_camera_object() const { return find_with_tag("MainCamera"); }
   template <class T>
@@ -178,9 +178,9 @@ class World {
   SceneRegistry registry_;
 
   std::vector<std::unique_ptr<SceneObject>> owned_;  // every live object and template
-  std::vector<SceneObject*> objects_;                 // in-world objects, creation order
+  std::vector<SceneObject*> objects_;                // in-world objects, creation order
   std::vector<SceneObject*> template_roots_;
-  std::vector<Behaviour*> behaviours_;                // attached behaviours, creation order
+  std::vector<Behaviour*> behaviours_;  // attached behaviours, creation order
   std::vector<Behaviour*> first_frame_queue_;
   std::vector<RunningRoutine> routines_;
   std::vector<RunningRoutine> new_routines_;

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Math.h"
+#include "engine/core/Random.h"
+#include "engine/core/World.h"
+
+using namespace engine;
+
+namespace {
+
+void expect_vec(Vec3 a, Vec3 b, float tol = 1e-4f) {
+  EXPECT_NEAR(a.x, b.x, tol);
+  EXPECT_NEAR(a.y, b.y, tol);
+  EXPECT_NEAR(a.z, b.z, tol);
+}
+
+TEST(Transform, PositivePitchTurnsForwardTowardDown) {
+  // The sun at x = 90 points straight down: "overhead".
+  expect_vec(quat_from_euler({90, 0, 0}) * Vec3(0, 0, 1), {0, -1, 0});
+  expect_vec(quat_from_euler({0, 90, 0}) * Vec3(0, 0, 1), {1, 0, 0});
+  expect_vec(quat_from_euler({0, 0, 90}) * Vec3(1, 0, 0), {0, 1, 0});
+}
+
+TEST(Transform, EulerAnglesApplyZThenXThenY) {
+  Quat q = quat_from_euler({30, 40, 50});
+  Quat manual = angle_axis(40, {0, 1, 0}) * angle_axis(30, {1, 0, 0}) * angle_axis(50, {0, 0, 1});
+  EXPECT_LT(angle_between(q, manual), 1e-3f);
+}
+
+TEST(Transform, EulerReadsBackInZeroTo360) {
+  struct Case {
+    Vec3 in, out;
+  };
+  for (Case c : {Case{{-10, 0, 0}, {350, 0, 0}}, Case{{0, -90, 0}, {0, 270, 0}},
+                 Case{{0, 0, -45}, {0, 0, 315}}, Case{{10, 370, 20}, {10, 10, 20}},
+                 Case{{45, 120, 60}, {45, 120, 60}}}) {
+    Vec3 e = euler_from_quat(quat_from_euler(c.in));
+    expect_vec(e, c.out, 1e-2f);
+  }
+}
+
+TEST(Transform, RawQuaternionsAreNormalisedOnAssignment) {
+  World w;
+  SceneObject* o = w.create_object("door");
+  o->set_rotation(Quat(180, 0, 15, 0));  // w, x, y, z
+  Quat q = o->rotation();
+  EXPECT_NEAR(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w, 1.0f, 1e-5f);
+  o->set_rotation(Quat(0, 0, 0, 0));
+  EXPECT_LT(angle_between(o->rotation(), Quat(1, 0, 0, 0)), 1e-3f);
+}
+
+TEST(Transform, ParentingKeepsTheWorldPose) {
+  World w;
+  SceneObject* car = w.create_object("car");
+  car->set_position({10, 0, 5});
+  car->set_euler({0, 90, 0});
+  SceneObject* player = w.create_object("player");
+  player->set_position({12, 1, 5});
+  player->set_parent(car);
+  expect_vec(player->position(), {12, 1, 5});
+  expect_vec(player->local_position(), {0, 1, 2});  // two metres ahead of the car
+  car->set_position({0, 0, 0});
+  expect_vec(player->position(), {2, 1, 0});
+  player->set_parent(nullptr);
+  expect_vec(player->position(), {2, 1, 0});
+}
+
+TEST(Transform, PointsAndDirectionsRoundTrip) {
+  World w;
+  SceneObject* o = w.create_object("o");
+  o->set_position({3, 4, 5});
+  o->set_euler({10, 20, 30});
+  o->set_local_scale({2, 2, 2});
+  Vec3 p(1, -2, 3);
+  expect_vec(o->inverse_transform_point(o->transform_point(p)), p);
+  expect_vec(o->inverse_transform_direction(o->transform_direction(p)), p);
+  expect_vec(o->transform_point({0, 0, 1}), o->position() + o->forward() * 2.0f);
+}
+
+TEST(Transform, LookAtFacesThePoint) {
+  World w;
+  SceneObject* o = w.create_object("o");
+  o->set_position({1, 0, 1});
+  o->look_at({1, 0, 11});
+  expect_vec(o->forward(), {0, 0, 1});
+  o->look_at({-9, 0, 1});
+  expect_vec(o->forward(), {-1, 0, 0});
+  expect_vec(o->up(), {0, 1, 0});
+}
+
+TEST(Transform, RotateAndTranslateInOwnSpace) {
+  World w;
+  SceneObject* o = w.create_object("o");
+  o->rotate({0, 90, 0});
+  o->translate({0, 0, 2});
+  expect_vec(o->position(), {2, 0, 0});
+  o->translate({0, 0, 1}, Space::World);
+  expect_vec(o->position(), {2, 0, 1});
+}
+
+TEST(Transform, TransformVersionChangesForChildrenWhenTheParentMoves) {
+  World w;
+  SceneObject* p = w.create_object("p");
+  SceneObject* c = p->add_child("c");
+  uint64_t v = c->transform_version();
+  p->set_position({1, 0, 0});
+  EXPECT_NE(c->transform_version(), v);
+}
+
+TEST(MathHelpers, AnglesAndInterpolation) {
+  EXPECT_NEAR(lerp_angle(350, 10, 0.5f), 360, 1e-4f);
+  EXPECT_NEAR(delta_angle(10, 350), -20, 1e-4f);
+  EXPECT_NEAR(ping_pong(3.5f, 2), 0.5f, 1e-5f);
+  EXPECT_NEAR(ping_pong(1.5f, 2), 1.5f, 1e-5f);
+  EXPECT_NEAR(angle({1, 0, 0}, {0, 0, 1}), 90, 1e-3f);
+  EXPECT_EQ(round_half_even(2.5), 2);
+  EXPECT_EQ(round_half_even(3.5), 4);
+  EXPECT_EQ(round_half_even(-2.5), -2);
+  EXPECT_TRUE(approx_equal({1, 2, 3}, {1, 2, 3.000001f}));
+  EXPECT_FALSE(approx_equal({1, 2, 3}, {1, 2, 3.01f}));
+  Quat a = quat_from_euler({0, 0, 0}), b = quat_from_euler({0, 90, 0});
+  EXPECT_NEAR(angle_between(slerp(a, b, 0.5f), quat_from_euler({0, 45, 0})), 0, 1e-2f);
+}
+
+TEST(RandomRanges, IntegerRangesExcludeTheUpperBoundAndFloatsIncludeBoth) {
+  Random r(42);
+  bool seen[3] = {false, false, false};
+  for (int i = 0; i < 2000; ++i) {
+    int v = r.range_int(-1, 2);
+    ASSERT_GE(v, -1);
+    ASSERT_LT(v, 2);
+    seen[v + 1] = true;
+    float f = r.range_float(2, 3);
+    ASSERT_GE(f, 2.0f);
+    ASSERT_LE(f, 3.0f);
+  }
+  EXPECT_TRUE(seen[0] && seen[1] && seen[2]);
+  EXPECT_EQ(r.range_int(5, 5), 5);
+  Random a(7), b(7);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(a.range_int(0, 1000), b.range_int(0, 1000));
+}
+
+}  // namespace
