@@ -207,7 +207,7 @@ void World::behaviour_went_live(Behaviour* b) {
   b->was_enabled_live_ = true;
   if (!b->started_ && !b->first_frame_queued_) {
     b->first_frame_queued_ = true;
-    first_frame_queue_.push_back(b);
+    first_frame_queue_.push_back(Ref<Behaviour>(b));
   }
   b->on_enable();
 }
@@ -629,10 +629,9 @@ bool World::build_scene(const std::string& name, LoadMode mode, SceneOperation* 
 
 void World::run_first_frames() {
   for (int guard = 0; guard < 16 && !first_frame_queue_.empty(); ++guard) {
-    std::vector<Behaviour*> queue;
+    std::vector<Ref<Behaviour>> queue;
     queue.swap(first_frame_queue_);
-    std::vector<Ref<Behaviour>> refs(queue.begin(), queue.end());
-    for (auto& r : refs) {
+    for (auto& r : queue) {
       Behaviour* b = r.get();
       if (!b) continue;
       b->first_frame_queued_ = false;

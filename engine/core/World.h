@@ -181,7 +181,8 @@ class World {
   std::vector<SceneObject*> objects_;                // in-world objects, creation order
   std::vector<SceneObject*> template_roots_;
   std::vector<Behaviour*> behaviours_;  // attached behaviours, creation order
-  std::vector<Behaviour*> first_frame_queue_;
+  std::vector<Ref<Behaviour>>
+      first_frame_queue_;  // weak: a queued behaviour may be destroyed first
   std::vector<RunningRoutine> routines_;
   std::vector<RunningRoutine> new_routines_;
   std::vector<SceneObject*> destroy_queue_;
