@@ -1,0 +1,59 @@
+#include "app/Runner.h"
+
+#include <chrono>
+
+#include "app/Report.h"
+#include "app/TestScene.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+namespace app {
+namespace {
+
+std::string first_scene(const Options& o, engine::World& world) {
+  if (!o.scene.empty()) return o.scene;
+  if (world.scenes().has("LightAndPlayerSens")) return "LightAndPlayerSens";
+  return kCallbackScene;
+}
+
+}  // namespace
+
+int run(const Options& o) {
+  if (!o.log_file.empty() && !engine::log::set_file(o.log_file))
+    engine::log::error("log: cannot write " + o.log_file);
+
+  engine::World world(o.seed);
+  world.screen().width = o.width;
+  world.screen().height = o.height;
+  world.screen().headless = o.headless;
+  register_callback_scene(world);
+
+  std::string scene = first_scene(o, world);
+  if (!world.scenes().has(scene)) {
+    engine::log::error("no scene named \"" + scene + "\"");
+    return 2;
+  }
+  world.load_scene_now(scene);
+
+  FrameStats stats;
+  using clock = std::chrono::steady_clock;
+  auto last = clock::now();
+  while (!world.quit_requested()) {
+    if (o.frames >= 0 && static_cast<int>(world.time().frame_count) >= o.frames) break;
+    float frame_seconds = o.frame_seconds;
+    auto start = clock::now();
+    if (!o.headless) {
+      frame_seconds = std::chrono::duration<float>(start - last).count();
+      last = start;
+    }
+    world.tick(frame_seconds);
+    double ms = std::chrono::duration<double, std::milli>(clock::now() - start).count();
+    stats.simulated_ms.push_back(ms - world.metrics().get("render.frame_ms", 0));
+  }
+  if (!world.quit_requested()) world.request_quit();
+
+  if (!o.report_file.empty() && !write_report(o.report_file, world, stats)) return 1;
+  return 0;
+}
+
+}  // namespace app
