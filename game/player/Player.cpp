@@ -1,0 +1,413 @@
+#include "game/player/Player.h"
+
+#include <cmath>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+#include "game/gamestate/GameState.h"
+#include "game/player/FreeCameraPlayer.h"
+#include "game/player/PlayerHelp.h"
+#include "game/utilities/Partner.h"
+
+namespace game {
+namespace {
+
+constexpr float kGraceSeconds = 3;         // gravity waits this long after start or a scene change
+constexpr float kFallStartHeight = 2;      // metres of ground distance that make a fall
+constexpr float kFallDamageHeight = 5;     // metres: higher falls hurt on landing
+constexpr float kJumpSpeed = 4.8f;         // m/s upwards at take-off
+constexpr float kJumpForwardStep = 0.05f;  // metres forward on every frame of a jump
+constexpr float kLowHealth = 20;           // below this the health display pulses
+constexpr float kStickDeadZone = 0.01f;    // stick travel read as centred
+constexpr float kWalkForward = 0.5f;       // "Forward" held by walking
+constexpr float kForwardDamp = 0.5f;       // seconds, damp time of "Forward" while steering
+constexpr float kFollowerSpacing = 7;      // metres between followers placed by ActiveThis
+
+}  // namespace
+
+// ---- Start-up ------------------------------------------------------------------------
+
+void Player::on_first_frame() {
+  WaitingFalling = true;
+  engine::World& w = world();
+  Anim = object().get_component<engine::Animator>();
+  if (Anim && !AnimContSet.empty()) {
+    if (auto controller = engine::find_animator_controller(AnimContSet))
+      Anim->set_controller(controller);
+    else
+      engine::log::warn("Player: no animator controller named \"" + AnimContSet + "\"");
+  }
+  if (engine::SceneObject* gs = w.find_with_tag("GameState"))
+    GameStateSc = gs->get_component<GameState>();
+  PlayerShootingSc = find_partner_behaviour(&object(), "PlayerShooting");
+  if (CameraPlayer) CameraPlayerScript = CameraPlayer->get_component<FreeCameraPlayer>();
+  if (GameStateSc) GameStateSc->CameraPlayerScript = CameraPlayerScript;
+  if (!AiControlSc)
+    AiControlSc = find_partner_behaviour(w.find_with_tag("AI_Control"), "AiControl");
+  carControllerScript = find_partner_behaviour(w.find_with_tag("CarsController"), "CarController");
+  MotorControllerSc =
+      find_partner_behaviour(w.find_with_tag("MotorsControllers"), "MotorController");
+  rb = body = object().get_component<engine::RigidBody>();
+  set_partner_field(TxtHealth.get(), "text", std::to_string(Health));
+  set_partner_field(Healthbar.get(), "fill_amount", Health * 0.01f);
+  cc = object().get_component<engine::CharacterController>();
+  CapsColl = object().get_component<engine::CapsuleCollider>();
+  if (cc) getFtistCCHight = cc->height();
+  endLookingDoor = endRay = false;
+  ExitComp = true;
+  if (Anim) SpineBone = Anim->humanoid_bone(engine::HumanBone::Spine);
+  fristRot = object().rotation();
+  if (FristFade) Fadingin();
+}
+
+engine::CharacterController* Player::controller() {
+  if (!cc) cc = object().get_component<engine::CharacterController>();
+  return cc.get();
+}
+
+engine::Vec3 Player::world_gravity() const {
+  auto* physics = world().system<engine::PhysicsWorld>();
+  return physics ? physics->gravity() : engine::Vec3(0, -9.81f, 0);
+}
+
+float Player::forward_param() const {
+  return Anim ? Anim->get_float("Forward") : 0;
+}
+
+void Player::damp_forward(float target, float damp_time, float step) {
+  if (Anim) Anim->set_float("Forward", target, damp_time, step);
+}
+
+// ---- The loop -------------------------------------------------------------------------
+
+void Player::after_frame() {
+  ExplosionEffect();
+  if (!Dead) {
+    StopMove();
+    if (Anim) Anim->set_bool("ClimbingT", ClimbingTMod);
+    if (drivering) {
+      Drivering();
+    } else if (!Motordrivering && !Crouching) {
+      on_foot_block();
+    }
+    if (Crouching) {
+      GoinToCar = false;
+      if (auto* help = object().get_component<PlayerHelp>()) dirc = help->dir;
+    }
+    if (ExitCarBool_L) {
+      ExitCar();
+    } else if (ExitCarBool_R) {
+      CheakRChair();
+      if (WaitForExitSarneshin)
+        SendToActorsExitCar();
+      else
+        ExitCar();
+    } else {
+      timerExit = 0;
+    }
+    Waring();
+    if (Health < kLowHealth) low_health_pulse();
+    if (GetHit) refBoneGetHit();
+    ExitMotor();
+    Pert();
+    if (Health <= 0) Dead = true;
+    if (SetExitFast) ExitCar();
+    weapon_keys();
+    ReloadingGun();
+    TaxiDriveringCont();
+  }
+  gravity();
+  if (Dead) {
+    if (Anim) Anim->set_bool("Dead", true);
+    if (GameStateSc) GameStateSc->PlayerDeadAndDasgir(true, false, false);
+  }
+  if (Dastgir && GameStateSc) GameStateSc->PlayerDeadAndDasgir(false, true, false);
+}
+
+void Player::on_foot_block() {
+  if (auto* help = object().get_component<PlayerHelp>()) dirc = help->dir;
+  GetAnimForward = forward_param();
+  car_entry_steps();
+  CheakingIsGrounding();
+  if (drivering) Drivering();
+}
+
+void Player::StopMove() {
+  if (!StopMoveing) return;
+  damp_forward(0, forward_param(), 4 * dt());
+}
+
+void Player::low_health_pulse() {
+  for (engine::Component* display : {TxtHealth.get(), Healthbar.get()}) {
+    if (!display) continue;
+    engine::Behaviour* pulse = find_partner_behaviour(&display->object(), "HealthTextAction");
+    if (!pulse) continue;
+    pulse->set_enabled(true);
+    set_partner_field(pulse, "Timer", 0.0f);
+    set_partner_field(pulse, "ActiveHealth", true);
+  }
+}
+
+void Player::weapon_keys() {
+  auto* input = world().system<engine::InputSystem>();
+  if (!input) return;
+  if (input->key_pressed(engine::Key::Tab))
+    call_partner(find_partner(&object(), "WeaponsList"), "CurrentGuns");
+  if (input->key_pressed(engine::Key::R)) {
+    engine::Component* gun = find_partner(Weapon.get(), "Weapons");
+    if (gun && partner_float(gun, "BulletsInGun", 0) < partner_float(gun, "NumBullet", 0))
+      object().send_message("Reloadbtn");
+  }
+}
+
+// ---- Movement ---------------------------------------------------------------------------
+
+void Player::Move(engine::Vec3 move) {
+  if (drivering || Dead) return;
+  const float step = dt();
+  if (GoinToCar || GoinToMotor) {
+    m_forwardAmount = 0;
+  } else {
+    if (glm::length(move) > 1) {
+      CanselAttack();
+      move = glm::normalize(move);
+    }
+    engine::Vec3 local = object().inverse_transform_direction(move);
+    if (!DriverDoor) m_turnAmount = std::atan2(local.x, local.z);
+    m_forwardAmount = local.z;
+    if (!ClimbingTMod) {
+      turnSpeed = engine::lerp(180.0f, 360.0f, m_forwardAmount);
+      object().rotate({0, m_turnAmount * turnSpeed * step, 0});
+    }
+    if (dirc.z > 0.5f && Crouching) {
+      if (Anim) Anim->set_bool("Sit", false);
+      Crouching = false;
+    }
+    if (std::abs(dirc.z) > kStickDeadZone || std::abs(dirc.x) > kStickDeadZone) {
+      if (Speed) {
+        damp_forward(m_forwardAmount, kForwardDamp, step);
+      } else if (GetAnimForward > kWalkForward) {
+        damp_forward(kWalkForward, kForwardDamp, step);
+      } else if (GetAnimForward < kWalkForward) {
+        damp_forward(m_forwardAmount, kForwardDamp, step);
+      }
+    } else {
+      damp_forward(m_forwardAmount, kForwardDamp, 4 * step);
+    }
+  }
+  if (Anim)
+    Anim->set_float("GunLevel",
+                    engine::lerp(Anim->get_float("GunLevel"), static_cast<float>(GunLevel), step));
+}
+
+void Player::gravity() {
+  if (ClimbingTMod || WaitingFalling || InWater || drivering) return;
+  engine::CharacterController* c = controller();
+  if (jump) {
+    Jumping();
+    if (Anim && Anim->current_state(0).has_tag("Jumping")) Anim->set_bool("Jump", false);
+    if (c && c->is_grounded()) {
+      jump = false;
+      Gelhava = false;
+    }
+  } else {
+    Gelhava = false;
+  }
+  moveVector = engine::Vec3(0);
+  // Constant fall speed: the gravity vector is used as a velocity.
+  if (c && !c->is_grounded() && !jump) moveVector = world_gravity();
+  if (c && c->enabled()) c->move(moveVector * dt());
+}
+
+void Player::Jumping() {
+  if (Dead || InWater) return;
+  if (InFall) {
+    if (Anim) Anim->set_bool("Jump", false);
+    jump = false;
+    return;
+  }
+  engine::CharacterController* c = controller();
+  if (Anim && Anim->current_state(0).has_tag("Jumping")) {
+    Gelhava = true;
+  } else if (c && c->is_grounded()) {
+    if (Gelhava) {  // landed
+      if (Anim) {
+        Anim->set_bool("EndJumping", true);
+        Anim->set_bool("Jump", false);
+      }
+      jump = false;
+    } else {  // take-off
+      if (Anim) Anim->set_bool("Jump", true);
+      moveDirection.y = kJumpSpeed;
+    }
+  }
+  moveDirection.y += world_gravity().y * dt();
+  if (c) c->move(moveDirection * dt());
+  object().translate({0, 0, kJumpForwardStep});
+}
+
+void Player::CheakingIsGrounding() {
+  engine::CharacterController* c = controller();
+  if (WaitingFalling) {
+    timerWaitingStopFalling += dt();
+    if (timerWaitingStopFalling > kGraceSeconds) {
+      WaitingFalling = false;
+      timerWaitingStopFalling = 0;
+      if (c && !c->enabled()) c->set_enabled(true);
+    }
+    return;
+  }
+  if (ClimbingTMod) return;
+  if (c && c->is_grounded()) {
+    Frist = false;
+    if (Anim) Anim->set_bool("Fall", false);
+    InFall = false;
+    if (MaxDisOfGround > kFallDamageHeight)
+      HealthDesc(0, static_cast<int>(engine::round_half_even(MaxDisOfGround * 2)), true);
+    MaxDisOfGround = -1;
+    return;
+  }
+  if (Frist) return;
+  bool hit_ground = false;
+  if (auto* physics = world().system<engine::PhysicsWorld>()) {
+    // The ray starts at the feet, inside the character's own capsule: skip it.
+    for (const engine::RaycastHit& hit :
+         physics->raycast_all(object().position(), -object().up())) {
+      if (hit.object && hit.object->is_child_of(&object())) continue;
+      DisOfGround = hit.distance;
+      MaxDisOfGround = std::max(MaxDisOfGround, DisOfGround);
+      hit_ground = true;
+      break;
+    }
+  }
+  if (!hit_ground && Anim) Anim->set_bool("Fall", true);
+  if (MaxDisOfGround > kFallStartHeight) {
+    InFall = true;
+    if (Anim) Anim->set_bool("Fall", true);
+  }
+}
+
+// ---- Story levels and buttons ------------------------------------------------------------
+
+void Player::ActiveThis(engine::SceneObject* playerPos) {
+  object().set_active(true);
+  for (size_t i = 0; i < ActorFallowing.size(); ++i) {
+    engine::SceneObject* actor = ActorFallowing[i].get();
+    if (!actor) continue;
+    actor->set_active(true);
+    if (playerPos)
+      actor->set_position(playerPos->position() +
+                          engine::Vec3(kFollowerSpacing * static_cast<float>(i), 0, 0));
+  }
+}
+
+void Player::DeactiveThis() {
+  for (const ObjRef& actor : ActorFallowing)
+    if (actor) actor->set_active(false);
+  std::erase_if(ActorFallowing, [](const ObjRef& a) { return !a; });
+  object().set_active(false);
+}
+
+void Player::resetJoy() {
+  if (auto* help = object().get_component<PlayerHelp>()) help->SetNewPos();
+}
+
+void Player::Fadingin() {
+  if (!FristFade) return;
+  FristFade->set_active(true);
+  call_partner(find_partner(FristFade.get(), "ScreenFade"), "SetFadeIn");
+}
+
+void Player::FadingOut() {
+  if (!FristFade) return;
+  FristFade->set_active(true);
+  call_partner(find_partner(FristFade.get(), "ScreenFade"), "SetFadeOut");
+}
+
+void Player::SetFastExitCar(engine::SceneObject* GetCarObj) {
+  CarObj = GetCarObj;
+  drivering = false;
+  endLookingDoor = endRay = false;
+  if (Anim) {
+    Anim->set_bool("OpenDoorCar", false);
+    Anim->set_bool("OpenDoorCar_R", false);
+    Anim->set_bool("InCarInStart", false);
+    Anim->set_bool("FastExit", true);
+  }
+  SetExitFast = true;
+  ExitComp = true;
+}
+
+void Player::BtnSpeed() {
+  Speed = !Speed;
+}
+
+void Player::BtnJump() {
+  if (!Crouching && !drivering && !jump) jump = true;
+}
+
+void Player::BtnSit() {
+  if (jump || drivering) return;
+  Crouching = !Crouching;
+  if (Anim) Anim->set_bool("Sit", Crouching);
+}
+
+// ---- Fields and bound methods ------------------------------------------------------------
+
+void Player::list_fields(engine::FieldList& f) {
+  f.add("Dead", Dead);
+  f.add("Dastgir", Dastgir);
+  f.add("Wanted", Wanted);
+  f.add("Health", Health);
+  f.add("Weapon", Weapon);
+  f.add("AnimContSet", AnimContSet);
+  f.add("ClimbingTMod", ClimbingTMod);
+  f.add("CarObj", CarObj);
+  f.add("DriverDoor", DriverDoor);
+  f.add("CameraPlayer", CameraPlayer);
+  f.add("PlayerParent", PlayerParent);
+  f.add("FootSteps", FootSteps);
+  f.add("FristFade", FristFade);
+  f.add("ActorFallowing", ActorFallowing);
+  f.add("WaitingFalling", WaitingFalling);
+  f.add("StopMoveing", StopMoveing);
+  f.add("InWater", InWater);
+  f.add("MaxDisOfGround", MaxDisOfGround);
+  f.add("InFall", InFall);
+  f.add("drivering", drivering);
+  f.add("Motordrivering", Motordrivering);
+  f.add("TxtHealth", TxtHealth);
+  f.add("Healthbar", Healthbar);
+  f.add("Speed", Speed);
+  f.add("jump", jump);
+  f.add("Crouching", Crouching);
+  f.add("GetHit", GetHit);
+  f.add("PertActive", PertActive);
+  f.add("GunLevel", GunLevel);
+  f.add("LoadScreen", LoadScreen);
+  f.add("GoinToCar", GoinToCar);
+  f.add("GoinToMotor", GoinToMotor);
+  f.add("ExitCarBool_L", ExitCarBool_L);
+  f.add("ExitCarBool_R", ExitCarBool_R);
+  f.add("SetExitFast", SetExitFast);
+}
+
+void Player::list_methods(engine::MethodList& m) {
+  m.add("BtnSpeed", [this] { BtnSpeed(); });
+  m.add("BtnJump", [this] { BtnJump(); });
+  m.add("BtnSit", [this] { BtnSit(); });
+  m.add("FadingOut", [this] { FadingOut(); });
+  m.add("Fadingin", [this] { Fadingin(); });
+  m.add("resetJoy", [this] { resetJoy(); });
+  m.add("DeactiveThis", [this] { DeactiveThis(); });
+  m.add("addRb", [this] { addRb(); });
+}
+
+}  // namespace game

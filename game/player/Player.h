@@ -1,0 +1,152 @@
+#pragma once
+// The player character (tag "Player"): its state flags, health and partners,
+// and the one after-every-frame loop that advances every player activity in a
+// fixed order. On foot the character is moved by its animation's root motion
+// through the capsule controller; code moves the controller only for gravity
+// and jumps.
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
+
+namespace engine {
+class Animator;
+class CharacterController;
+class CapsuleCollider;
+class RigidBody;
+}  // namespace engine
+
+namespace game {
+
+class GameState;
+class FreeCameraPlayer;
+class PlayerHelp;
+
+class Player : public engine::Behaviour {
+  ENGINE_COMPONENT(Player)
+ public:
+  using ObjRef = engine::Ref<engine::SceneObject>;
+
+  // ---- Fields, in the order the game declares them ----------------------------
+  bool Dead = false;                   // health ran out; the loop then only reports it
+  bool Dastgir = false;                // arrested (set by a police officer)
+  bool Wanted = false;                 // the player has a wanted level
+  int Health = 100;                    // hit points
+  ObjRef Weapon;                       // the current weapon object
+  engine::Ref<engine::Animator> Anim;  // the character's animator, found at start
+  std::string AnimContSet;             // name of the animator controller installed at start
+  bool ClimbingTMod = false;           // climbing mode, switched by climbing zones
+  engine::Vec3 dirc{0, 0, 0};  // the joystick direction held by PlayerHelp (x side, z forward)
+  float GetAnimForward = 0;    // the animator's "Forward" read this frame
+  float m_turnAmount = 0;      // radians: turn towards the move direction
+  float m_forwardAmount = 0;   // forward part of the move in the character's frame
+  ObjRef CarObj;               // the car chosen for entry or being driven
+  ObjRef DriverDoor;           // while set, Move keeps the previous turn amount
+  float turnSpeed = 0;         // degrees per second, recomputed by Move
+  ObjRef CameraPlayer;         // the follow camera rig
+  ObjRef PlayerParent;         // the parent to return to when a car entry is cancelled
+  engine::Ref<engine::Behaviour> AiControlSc;          // the population controller
+  engine::Ref<FreeCameraPlayer> CameraPlayerScript;    // the follow camera
+  engine::Ref<engine::CharacterController> cc;         // moves and grounds the character
+  engine::Ref<engine::Behaviour> MotorControllerSc;    // the motorbike driving model
+  engine::Ref<engine::Behaviour> carControllerScript;  // the car driving model
+  float getFtistCCHight = 0;                           // metres: the controller's height at start
+  engine::Quat fristRot{1, 0, 0, 0};                   // the character's rotation at start
+  std::vector<ObjRef> FootSteps;                       // the two foot objects carrying FootStep
+  ObjRef FristFade;                    // a screen-fade object faded in at start (may be empty)
+  std::vector<ObjRef> ActorFallowing;  // mission actors that follow the player
+  engine::Ref<engine::Behaviour> PlayerShootingSc;  // the shooting behaviour on this object
+  engine::Ref<GameState> GameStateSc;               // the game state
+  bool WaitingFalling = false;                      // gravity is suspended while true (3 s grace)
+  bool StopMoveing = false;             // no finger on the joystick: "Forward" damps to 0
+  bool InWater = false;                 // swimming: no gravity, no jumping
+  engine::Vec3 moveVector{0, 0, 0};     // m/s: this frame's gravity velocity
+  bool Gelhava = false;                 // in the air: the jump has left the ground
+  engine::Vec3 moveDirection{0, 0, 0};  // m/s: jump velocity (only y changes)
+  float DisOfGround = 0;                // metres down to the ground this frame
+  float MaxDisOfGround = -1;            // metres: largest ground distance of this fall
+  bool InFall = false;                  // falling: ground more than 2 m below
+  bool Frist = true;                    // no ground contact yet: falls are not tracked
+  float timerWaitingStopFalling = 0;    // seconds spent in the WaitingFalling grace
+  bool drivering = false;               // seated in a car
+  bool Motordrivering = false;          // riding a motorbike
+  engine::Ref<engine::Component> TxtHealth, Healthbar;  // health text and bar
+  bool ExitComp = true;                                 // no car exit is in progress
+  bool Speed = false;                                   // run toggle
+  bool jump = false;                                    // a jump is requested or running
+  bool Crouching = false;                               // crouching toggle
+  ObjRef SpineBone;                                     // the skeleton's spine bone
+  bool GetHit = false;                                  // a hit flinch is running
+  engine::Ref<engine::CapsuleCollider> CapsColl;        // the body's trigger-and-contact collider
+  bool PertActive = false;                              // thrown off a motorbike
+  engine::Ref<engine::RigidBody> rb, body;              // the character's rigid body, if any
+  int GunLevel = 0;                                     // weapon class of the drawn weapon
+  ObjRef LoadScreen;                                    // the loading-screen panel
+
+  // Car entry and exit state read by the loop and by Move.
+  bool GoinToCar = false;             // walking to a car door
+  bool GoinToMotor = false;           // walking to a motorbike
+  bool ExitCarBool_L = false;         // leaving the car by the left door
+  bool ExitCarBool_R = false;         // leaving the car by the right door
+  bool WaitForExitSarneshin = false;  // passengers get out first
+  float timerExit = 0;                // seconds of the running exit
+  bool SetExitFast = false;           // a forced exit is running
+  bool endLookingDoor = false;        // the line to the door has been checked
+  bool endRay = false;                // the door ray has been cast
+  ObjRef CarDoor;                     // the entry point in use (a door marker or a motorbike point)
+  ObjRef TargetPointDriver;           // the entry waypoint being walked to
+
+  // ---- Operations ---------------------------------------------------------------
+  void Move(engine::Vec3 move);
+  void Jumping();
+  void CheakingIsGrounding();
+  void ActiveThis(engine::SceneObject* playerPos);
+  void DeactiveThis();
+  void resetJoy();
+  void Fadingin();
+  void FadingOut();
+  void BtnSpeed();
+  void BtnJump();
+  void BtnSit();
+  void addRb() {}  // kept for the scenes' bindings: it does nothing
+  // A forced exit from the car (it sinks, or a level ends); runs with the vehicle steps.
+  void SetFastExitCar(engine::SceneObject* GetCarObj);
+
+  void list_fields(engine::FieldList& f) override;
+  void list_methods(engine::MethodList& m) override;
+  void on_first_frame() override;
+  void after_frame() override;
+
+ private:
+  void StopMove();
+  void gravity();
+  void on_foot_block();
+  float forward_param() const;
+  void damp_forward(float target, float damp_time, float step);
+  engine::CharacterController* controller();
+  engine::Vec3 world_gravity() const;
+
+  // Steps of the vehicle, weapon and health subsystems that this loop runs in
+  // its fixed order. They do nothing until those subsystems are built.
+  void ExplosionEffect() {}
+  void Drivering() {}
+  void car_entry_steps() {}
+  void ExitCar() {}
+  void CheakRChair() {}
+  void SendToActorsExitCar() {}
+  void Waring() {}
+  void refBoneGetHit() {}
+  void ExitMotor() {}
+  void Pert() {}
+  void ReloadingGun() {}
+  void TaxiDriveringCont() {}
+  void CanselAttack() {}
+  void HealthDesc(int /*kind*/, int /*amount*/, bool /*fall*/) {}
+  void low_health_pulse();
+  void weapon_keys();
+};
+
+}  // namespace game

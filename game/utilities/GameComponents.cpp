@@ -1,0 +1,41 @@
+#include "game/utilities/GameComponents.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "game/gamestate/ActiveDeactiveScenes.h"
+#include "game/gamestate/EnterExit_Scnes.h"
+#include "game/gamestate/GameState.h"
+#include "game/gamestate/LoadSingleScene.h"
+#include "game/player/CamDisLayer.h"
+#include "game/player/CamShaked.h"
+#include "game/player/CameraCollision.h"
+#include "game/player/ClimbingTags.h"
+#include "game/player/FootStep.h"
+#include "game/player/FreeCameraPlayer.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerHelp.h"
+#include "game/player/TaggerChangeCamPos.h"
+#include "game/player/TestLook.h"
+#include "game/player/VirtualJoyStick.h"
+
+namespace game {
+
+void register_game_components() {
+  auto& r = engine::ComponentRegistry::instance();
+  r.add<GameState>();
+  r.add<EnterExit_Scnes>();
+  r.add<ActiveDeactiveScenes>();
+  r.add<LoadSingleScene>();
+  r.add<Player>();
+  r.add<PlayerHelp>();
+  r.add<VirtualJoyStick>();
+  r.add<FootStep>();
+  r.add<ClimbingTags>();
+  r.add<FreeCameraPlayer>();
+  r.add<CameraCollision>();
+  r.add<CamShaked>();
+  r.add<CamDisLayer>();
+  r.add<TaggerChangeCamPos>();
+  r.add<TestLook>();
+}
+
+}  // namespace game
