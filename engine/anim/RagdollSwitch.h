@@ -1,0 +1,26 @@
+#pragma once
+// Limp bodies for humanoids. While alive, each of eleven bones carries a
+// kinematic body that follows the animation and a box collider that stays off;
+// at death the switch hands the figure to the physics: animator off, capsule
+// controller off, bone boxes on, bone bodies dynamic.
+namespace engine {
+
+class Ragdoll;
+class SceneObject;
+class Skeleton;
+
+struct RagdollSettings {
+  float total_mass = 70;  // kilograms shared by the bone bodies by their size
+  bool joints = true;     // hinge neighbouring bones together so the body holds in one piece
+};
+
+// Adds the bone bodies, their boxes and joints under the skeleton's bones and a
+// Ragdoll (kinematic) on the character. Bones are Hips, Spine, UpperChest, Head and
+// both arms' and legs' upper and lower segments. Null when the skeleton lacks a bone.
+Ragdoll* add_ragdoll(Skeleton& skeleton, const RagdollSettings& settings = {});
+
+// Animator and CharacterController off, the bone boxes on and the bones dynamic.
+// False (with a logged line) when the character has no ragdoll bones.
+bool switch_to_ragdoll(SceneObject* character);
+
+}  // namespace engine

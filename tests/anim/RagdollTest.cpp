@@ -1,0 +1,76 @@
+#include "engine/anim/RagdollSwitch.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/anim/AnimationSystem.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/Clips.h"
+#include "engine/anim/HumanoidFigure.h"
+#include "engine/anim/Skeleton.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Ragdoll.h"
+#include "engine/physics/RigidBody.h"
+
+using engine::HumanBone;
+using engine::SceneObject;
+
+namespace {
+
+TEST(Ragdoll, SwitchHandsTheFigureFromTheAnimationToThePhysics) {
+  engine::World world;
+  engine::install_physics(world);
+  engine::install_animation(world);
+  SceneObject* ground = world.create_object("Ground");
+  ground->set_position({0, -0.5f, 0});
+  ground->add_component<engine::BoxCollider>()->set_size({20, 1, 20});
+
+  SceneObject* who = world.create_object("Pedestrian");
+  engine::Skeleton* s = engine::build_humanoid(who, {});
+  auto* cc = who->add_component<engine::CharacterController>();
+  cc->set_height(1.8f);
+  cc->set_radius(0.3f);
+  cc->set_center({0, 0.9f, 0});
+  auto c = std::make_shared<engine::AnimatorController>("idle");
+  c->add_state("Idle", engine::clips::idle());
+  auto* anim = who->add_component<engine::Animator>();
+  anim->set_controller(c);
+  engine::Ragdoll* ragdoll = engine::add_ragdoll(*s);
+  ASSERT_NE(ragdoll, nullptr);
+  ASSERT_GE(ragdoll->bone_bodies().size(), 11u);
+  for (engine::RigidBody* b : ragdoll->bone_bodies()) {
+    EXPECT_TRUE(b->is_kinematic());
+    EXPECT_FALSE(b->object().get_component<engine::BoxCollider>()->enabled());
+  }
+  world.simulate(0.5f);
+  float head_standing = s->bone(HumanBone::Head)->position().y;
+  EXPECT_GT(head_standing, 1.4f) << "kinematic bones stay with the standing figure";
+
+  ASSERT_TRUE(engine::switch_to_ragdoll(who));
+  EXPECT_FALSE(anim->enabled());
+  EXPECT_FALSE(cc->enabled());
+  for (engine::RigidBody* b : ragdoll->bone_bodies()) {
+    EXPECT_FALSE(b->is_kinematic());
+    EXPECT_TRUE(b->object().get_component<engine::BoxCollider>()->enabled());
+  }
+  world.simulate(3.0f);
+  float head_down = s->bone(HumanBone::Head)->position().y;
+  EXPECT_LT(head_down, 0.8f) << "the body falls limp";
+  EXPECT_GT(head_down, -0.1f) << "onto the ground, not through it";
+}
+
+TEST(Ragdoll, SwitchOnAFigureWithoutBonesSaysSoAndChangesNothing) {
+  engine::World world;
+  engine::install_animation(world);
+  SceneObject* who = world.create_object("Statue");
+  auto* anim = who->add_component<engine::Animator>();
+  engine::LogCapture log;
+  EXPECT_FALSE(engine::switch_to_ragdoll(who));
+  EXPECT_TRUE(log.contains("Statue"));
+  EXPECT_TRUE(anim->enabled());
+}
+
+}  // namespace
