@@ -1,0 +1,19 @@
+#include "content/attach/Attach.h"
+
+namespace content {
+
+void attach_play_scene(engine::World&, const PlaySceneParts&) {
+  // GameState, MonyCount and AdManager go on the game-state object; AiControl on the
+  // population object (its first-population lists are on CityLogic's PopulationLists);
+  // CarController and MotorController on the two controller objects; Player, PlayerHelp,
+  // PlayerShooting and WeaponsList on the player; FreeCameraPlayer and CamShaked on the rig;
+  // SunRotate_Cs on the sun; waterRandomSetInfos_Cs and its WaterInfos_Cs on the water
+  // control; DayNightLights_Cs and CubeSkyControl_Cs on theirs; the road and walk point
+  // behaviours (Path, AIHPath) read the RoadPointData and WalkPointData beside them.
+}
+
+void attach_main_menu(engine::World&, engine::SceneObject*) {
+  // MainMenuCs, MusicOffOn, LanguageBtns and the settings panels go here.
+}
+
+}  // namespace content

@@ -1,0 +1,20 @@
+#include "content/attach/Attach.h"
+
+namespace content {
+
+void attach_car_template(engine::World&, engine::SceneObject*, const std::string&) {
+  // CarsInfoController and CarDamagedBones on every car; CarAiBasic on traffic cars and
+  // AIDeriverPoints on their DriverSeatPoint; AI_PoliceCar, AI_Ambulanse with their sensors;
+  // Wheels_Bad on the wheels; Motor_controller_Infos on the motorbike.
+}
+
+void attach_person_template(engine::World&, engine::SceneObject*, const std::string&) {
+  // AIPepolCity on pedestrians and workers, AI_PoliceHuman on officers, AI_Parstar on nurses,
+  // Actors_AI on mission actors, Pounch_Hit on every fist, BodyDead on ragdolls.
+}
+
+void attach_item_template(engine::World&, engine::SceneObject*) {
+  // Weapons, Gun_Botom, Bullet_Spark, Bullets, Explosions and the effect behaviours go here.
+}
+
+}  // namespace content

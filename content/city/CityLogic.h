@@ -1,0 +1,37 @@
+#pragma once
+// "CityLogic": the part of the city that must exist on the play scene's first
+// frame. Road and walk points with their triggers and markers, the first
+// population's lists, taxi stops, roadblock sites, the repair-shop bay, the
+// emergency helpers and the ground collision tiles (no visuals; the canal
+// left open).
+#include <vector>
+
+#include "content/city/CityLayout.h"
+#include "content/city/RoadGraph.h"
+#include "content/city/WalkGraph.h"
+#include "engine/core/World.h"
+
+namespace content {
+
+struct CityLogicParts {
+  engine::SceneObject* root = nullptr;
+  std::vector<engine::SceneObject*> road_points;  // same order as RoadGraph::nodes
+  std::vector<engine::SceneObject*> walk_points;  // same order as WalkGraph::nodes
+  std::vector<engine::SceneObject*> roadblocks;
+  engine::SceneObject* repair_shop = nullptr;
+  engine::SceneObject* driver_holding_point = nullptr;
+};
+
+// The size of the crowd the settings allow at most: the lists hold at least this many points.
+inline constexpr int kLargestCrowd = 12;
+
+// Builds the city logic under a new root "CityLogic" in the scene being built.
+CityLogicParts build_city_logic(engine::World& world, const CityLayout& city,
+                                const RoadGraph& roads, const WalkGraph& walks);
+
+// Picks up to `count` points whose distance from `centre` lies in [near, far],
+// spread evenly over that set (sorted by distance, every k-th taken).
+std::vector<int> pick_spread(const std::vector<Vec3>& positions, const std::vector<int>& candidates,
+                             Vec3 centre, float near, float far, int count);
+
+}  // namespace content

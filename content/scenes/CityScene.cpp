@@ -1,0 +1,345 @@
+#include <cmath>
+
+#include "content/CityLayers.h"
+#include "content/attach/Attach.h"
+#include "content/build/Parts.h"
+#include "content/city/CityLogicData.h"
+#include "content/scenes/Scenes.h"
+
+namespace content {
+
+using engine::Color;
+using engine::SceneObject;
+using engine::Vec3;
+
+namespace {
+
+const Color kAsphalt{0.18f, 0.18f, 0.2f};
+const Color kSidewalk{0.55f, 0.54f, 0.5f};
+const Color kWater{0.1f, 0.25f, 0.35f};
+
+SceneObject* object(engine::World& w, SceneObject* parent, const std::string& name, Vec3 p,
+                    float heading = 0) {
+  SceneObject* o = w.create_object(name, parent);
+  o->set_position(p);
+  if (heading != 0) o->set_euler(Vec3(0, heading, 0));
+  return o;
+}
+
+// Carriageways, sidewalks and junction squares: visuals only (the collision is in CityLogic).
+void add_streets(engine::World& w, SceneObject* root, const CityLayout& c) {
+  SceneObject* streets = w.create_object("Streets", root);
+  const float cw = c.carriageway_half * 2, sw = c.street_width;
+  for (size_t i = 0; i < c.streets.size(); ++i) {
+    const Street& s = c.streets[i];
+    Vec3 a = c.junctions[s.from].centre, b = c.junctions[s.to].centre;
+    Vec3 mid = (a + b) * 0.5f;
+    float len = glm::length(b - a) - sw;
+    bool along_x = std::abs(b.x - a.x) > 1;
+    SceneObject* o = object(w, streets, "Street_" + std::to_string(i), mid);
+    Vec3 road = along_x ? Vec3(len, 0.1f, cw) : Vec3(cw, 0.1f, len);
+    Vec3 walk = along_x ? Vec3(len, 0.15f, sw) : Vec3(sw, 0.15f, len);
+    parts::box_visual(o, walk, {0, -0.08f, 0}, kSidewalk);
+    parts::box_visual(o, road, {0, -0.04f, 0}, kAsphalt);
+  }
+  for (const Junction& j : c.junctions) {
+    SceneObject* o = object(w, streets, "JunctionSquare_" + std::to_string(j.id), j.centre);
+    parts::box_visual(o, {sw, 0.1f, sw}, {0, -0.04f, 0}, kAsphalt);
+  }
+  // The open plaza and the block ground between buildings.
+  for (const Block& b : c.blocks) {
+    SceneObject* o =
+        object(w, streets, "BlockGround_" + std::to_string(b.col) + "_" + std::to_string(b.row),
+               {(b.x0 + b.x1) * 0.5f, 0, (b.z0 + b.z1) * 0.5f});
+    parts::box_visual(o, {b.x1 - b.x0, 0.12f, b.z1 - b.z0}, {0, -0.06f, 0},
+                      b.plaza ? Color(0.35f, 0.5f, 0.3f) : Color(0.45f, 0.44f, 0.42f));
+  }
+}
+
+bool central_block(const CityLayout& c, const Building& b) {
+  const Block& k = c.blocks[b.block];
+  return (k.col == 1 || k.col == 2) && (k.row == 1 || k.row == 2);
+}
+
+void add_building_walls(engine::World& w, SceneObject* root, const CityLayout& c) {
+  SceneObject* walls = w.create_object("BuildingWalls", root);
+  for (size_t i = 0; i < c.buildings.size(); ++i) {
+    const Building& b = c.buildings[i];
+    SceneObject* o = object(w, walls, "Building_" + std::to_string(i), b.base);
+    o->set_tag("Builldings");
+    o->set_layer(layer::Buildings);
+    parts::box_collider(o, b.size, {0, b.size.y * 0.5f, 0});
+    if (central_block(c, b)) parts::box_visual(o, b.size, {0, b.size.y * 0.5f, 0}, b.colour);
+  }
+}
+
+SceneObject* add_intersection(engine::World& w, SceneObject* parent, const CityLayout& c,
+                              const RoadGraph& roads, const Junction& j) {
+  SceneObject* o =
+      object(w, parent, "Intersection_" + std::to_string(j.id), j.centre + Vec3(0, 1, 0));
+  o->set_layer(layer::PathPoints);
+  parts::marker_renderer(o, {1, 1, 1});
+  auto* d = o->add_component<IntersectionData>();
+  d->TraficLightsG1.resize(2);
+  d->TraficLightsG2.resize(2);
+  static const char* kArm[4] = {"N", "E", "S", "W"};
+  for (const TrafficHead& h : roads.heads) {
+    if (h.junction != j.id) continue;
+    SceneObject* head = object(w, o, std::string("TrafficLight_") + kArm[static_cast<int>(h.arm)],
+                               h.stop_line + Vec3(0, 1.5f, 0), heading_of(h.direction));
+    head->set_layer(layer::PathPoints);
+    parts::box_collider(head, {c.lane_offset * 2, 3, 2}, {}, true);
+    auto* t = head->add_component<TrafficLightData>();
+    SceneObject* pole = object(w, head, "Pole", h.pole + Vec3(0, 0, 0));
+    parts::box_visual(pole, {0.15f, 4, 0.15f}, {0, 2, 0}, {0.2f, 0.2f, 0.2f});
+    SceneObject* lamp = object(w, pole, "LampHead", h.pole + Vec3(0, 4.3f, 0));
+    parts::box_visual(lamp, {0.35f, 0.9f, 0.3f}, {}, {0.1f, 0.6f, 0.1f});
+    t->MeshObj = lamp;
+    // Group 1 holds the north and south approaches, group 2 east and west.
+    int arm = static_cast<int>(h.arm);
+    auto& group = (arm % 2 == 0) ? d->TraficLightsG1 : d->TraficLightsG2;
+    group[arm < 2 ? 0 : 1] = head;
+  }
+  return o;
+}
+
+void add_lamps(engine::World& w, SceneObject* root, const CityLayout& c, CityPartObjects& out) {
+  SceneObject* lamps = w.create_object("StreetLamps", root);
+  for (size_t i = 0; i < c.lamps.size(); ++i) {
+    const LampSite& l = c.lamps[i];
+    SceneObject* post = object(w, lamps, "Lamp_" + std::to_string(i), l.position, l.heading);
+    post->set_layer(layer::Props);
+    float h = l.concrete ? 9.0f : 6.5f;
+    parts::box_visual(post, {0.25f, h, 0.25f}, {0, h * 0.5f, 0},
+                      l.concrete ? Color(0.6f, 0.6f, 0.58f) : Color(0.25f, 0.27f, 0.3f));
+    parts::box_collider(post, {0.3f, h, 0.3f}, {0, h * 0.5f, 0});
+    SceneObject* pos = post->add_child("LampPos");
+    pos->set_local_position({0, h, 1.2f});
+    pos->add_component<LampPointData>()->BetonTowers = l.concrete;
+    parts::box_visual(pos, {0.5f, 0.2f, 0.8f}, {}, {1, 0.95f, 0.8f});
+    out.lamps.push_back(pos);
+  }
+  SceneObject* windows = w.create_object("WindowLights", root);
+  for (const Site& s : c.window_lights) {
+    SceneObject* o = object(w, windows, s.name, s.position, s.heading);
+    o->set_tag("DayNightLamp");
+    parts::box_visual(o, {3, 2, 0.1f}, {}, {0.95f, 0.85f, 0.55f});
+    parts::point_light(o, {1, 0.85f, 0.6f}, 8, 0);
+  }
+  SceneObject* signs = w.create_object("Signs", root);
+  for (size_t i = 0; i < c.signs.size(); ++i) {
+    const Site& s = c.signs[i];
+    SceneObject* o = object(w, signs, s.name, s.position, s.heading);
+    auto* m = o->add_component<CityMarkerData>();
+    m->kind = "Sign";
+    m->value = i < 6 ? "Blink" : "Board";  // Lights_On_OFF or Tablo_Lights_Move
+    parts::box_visual(o, {4, 1.5f, 0.2f}, {},
+                      i < 6 ? Color(0.9f, 0.1f, 0.2f) : Color(0.2f, 0.4f, 0.9f));
+  }
+}
+
+void add_water(engine::World& w, SceneObject* root, const CityLayout& c) {
+  const Canal& k = c.canal;
+  Vec3 mid((k.x0 + k.x1) * 0.5f, 0, (k.z0 + k.z1) * 0.5f);
+  SceneObject* canal = object(w, root, "Canal", mid);
+  SceneObject* surface = object(w, canal, "WaterSurface", Vec3(mid.x, k.surface_y, mid.z));
+  parts::box_visual(surface, {k.x1 - k.x0, 0.05f, k.z1 - k.z0}, {}, kWater);
+  // Quay walls down to the water.
+  for (float z : {k.z1, k.z0}) {
+    SceneObject* wall = object(w, canal, "QuayWall", Vec3(mid.x, k.surface_y * 0.5f, z));
+    parts::box_visual(wall, {k.x1 - k.x0, -k.surface_y, 0.3f}, {}, {0.4f, 0.38f, 0.35f});
+  }
+  SceneObject* floater = object(w, canal, "WaterSetFloater", Vec3(mid.x, (-1 + -16) * 0.5f, mid.z));
+  floater->set_layer(layer::Water);
+  parts::box_collider(floater, {k.x1 - k.x0, 15, k.z1 - k.z0}, {}, true);
+  auto* d = floater->add_component<WaterData>();
+  d->SurfaceY = k.surface_y;
+  d->FloorY = k.floor_y;
+  for (const Site& s : c.water_exits)
+    d->ExitPointsList.push_back(object(w, canal, s.name, s.position, s.heading));
+  Vec3 bridge_mid = (c.bridge_start + c.bridge_end) * 0.5f;
+  SceneObject* bridge = object(w, root, "Bridge", bridge_mid);
+  float len = glm::length(c.bridge_end - c.bridge_start);
+  parts::box_visual(bridge, {c.street_width, 1, len}, {0, -0.5f, 0}, {0.5f, 0.48f, 0.45f});
+  for (float side : {-1.0f, 1.0f}) {
+    SceneObject* rail =
+        object(w, bridge, "Railing", bridge_mid + Vec3(side * c.street_width * 0.5f, 0, 0));
+    parts::box_visual(rail, {0.2f, 0.5f, len}, {0, 0.25f, 0}, {0.3f, 0.3f, 0.3f});
+    parts::box_collider(rail, {0.2f, 0.5f, len}, {0, 0.25f, 0});
+  }
+}
+
+SceneObject* add_door(engine::World& w, SceneObject* parent, const Site& s,
+                      const std::string& interior) {
+  SceneObject* door = object(w, parent, s.name, s.position + Vec3(0, 1, 0), s.heading);
+  parts::box_collider(door, {2, 2.2f, 1.5f}, {}, true);
+  parts::box_visual(door, {1.6f, 2.4f, 0.1f}, {0, 0.2f, 0.7f}, {0.35f, 0.2f, 0.1f});
+  auto* d = door->add_component<SceneDoorData>();
+  d->LoadScens = interior;
+  d->UnloadScens = "CitySens";
+  d->PlayerPosition = "Spawn_" + interior;
+  // Where the player comes out when leaving the interior: just outside, facing the street.
+  Vec3 out = s.position + engine::quat_from_euler({0, s.heading, 0}) * Vec3(0, 0, 2.5f);
+  object(w, parent, "Exit_" + interior, out, s.heading);
+  return door;
+}
+
+void add_seams(engine::World& w, SceneObject* root, const CityLayout& c, CityPartObjects& out) {
+  const float half = c.extent * 0.5f;
+  struct SeamSpec {
+    const char* name;
+    float x0, x1;
+    const char* load;
+    const char* unload;
+  };
+  const SeamSpec seams[2] = {{"Seam_W", -200, half, "City_Part_1", "City_Part_2"},
+                             {"Seam_E", half, c.extent + 200, "City_Part_2", "City_Part_1"}};
+  for (const SeamSpec& s : seams) {
+    SceneObject* o = object(w, root, s.name, {(s.x0 + s.x1) * 0.5f, 10, c.extent * 0.5f - 60});
+    parts::box_collider(o, {s.x1 - s.x0, 60, c.extent + 400}, {}, true);
+    auto* d = o->add_component<SeamData>();
+    d->LoadSceneName = s.load;
+    d->UnLoadSceneName = s.unload;
+    out.seams.push_back(o);
+  }
+}
+
+void add_props(engine::World& w, SceneObject* root, const CityLayout& c, CityPartObjects& out) {
+  SceneObject* props = w.create_object("Props", root);
+  static const char* kKinds[4] = {"Bollard", "TrashBin", "Hydrant", "Sign"};
+  const Vec3 sizes[4] = {
+      {0.25f, 0.9f, 0.25f}, {0.6f, 1.0f, 0.6f}, {0.35f, 0.8f, 0.35f}, {0.1f, 2.5f, 0.1f}};
+  const Color colours[4] = {
+      {0.3f, 0.3f, 0.3f}, {0.2f, 0.4f, 0.25f}, {0.8f, 0.1f, 0.1f}, {0.7f, 0.7f, 0.7f}};
+  for (size_t i = 0; i < c.props.size(); ++i) {
+    const PropSite& p = c.props[i];
+    SceneObject* o = object(
+        w, props, std::string("Prop_") + kKinds[p.kind] + "_" + std::to_string(i), p.position);
+    o->set_layer(layer::Props);
+    auto* m = o->add_component<CityMarkerData>();
+    m->kind = "Prop";
+    m->value = kKinds[p.kind];
+    if (p.kind < 2) parts::rigid_body(o, p.kind == 0 ? 30.0f : 50.0f, true);
+    parts::box_collider(o, sizes[p.kind], {0, sizes[p.kind].y * 0.5f, 0});
+    parts::box_visual(o, sizes[p.kind], {0, sizes[p.kind].y * 0.5f, 0}, colours[p.kind]);
+    if (p.kind == 3) {
+      SceneObject* bent = o->add_child("BentSign");
+      bent->set_local_position({0, 1.2f, 0.3f});
+      parts::box_visual(bent, {0.6f, 0.6f, 0.05f}, {}, colours[3]);
+      bent->set_active(false);
+      m->Other = bent;
+    }
+    out.props.push_back(o);
+  }
+  SceneObject* barriers = w.create_object("Barriers", root);
+  for (const Site& s : c.barriers) {
+    SceneObject* o = object(w, barriers, s.name, s.position, s.heading);
+    o->set_layer(layer::Props);
+    o->add_component<CityMarkerData>()->kind = "Barrier";
+    parts::box_collider(o, {6, 1, 0.4f}, {0, 0.5f, 0}, true);
+    parts::box_visual(o, {6, 1, 0.4f}, {0, 0.5f, 0}, {0.9f, 0.5f, 0.1f});
+  }
+}
+
+void add_vehicles(engine::World& w, SceneObject* root, const CityLayout& c) {
+  SceneObject* parked = w.create_object("ParkedVehicles", root);
+  static const char* kModels[3] = {"Car_Sedan_Parked", "Car_Hatch_Parked", "Car_Taxi_Parked"};
+  for (size_t i = 0; i < c.parked_cars.size(); ++i) {
+    const Site& s = c.parked_cars[i];
+    if (SceneObject* t = w.find_template(kModels[i % 3])) {
+      SceneObject* car =
+          w.instantiate(*t, s.position, engine::quat_from_euler({0, s.heading, 0}), parked);
+      car->set_name(s.name);
+    }
+  }
+  if (SceneObject* t = w.find_template("Motorbike")) {
+    for (size_t i = 0; i < c.parked_bikes.size(); ++i) {
+      const Site& s = c.parked_bikes[i];
+      // The second bike lies on its side.
+      Vec3 euler(0, s.heading, i == 1 ? 80.0f : 0.0f);
+      SceneObject* bike = w.instantiate(*t, s.position + Vec3(0, i == 1 ? 0.3f : 0, 0),
+                                        engine::quat_from_euler(euler), parked);
+      bike->set_name(s.name);
+    }
+  }
+  if (SceneObject* t = w.find_template("PoliceCar")) {
+    SceneObject* car = w.instantiate(*t, c.police_lot.position,
+                                     engine::quat_from_euler({0, c.police_lot.heading, 0}), root);
+    car->set_name("PoliceLotCar");
+  }
+}
+
+void add_map_markers(engine::World& w, SceneObject* root, const CityLayout& c) {
+  SceneObject* dests = w.create_object("MapDestinations", root);
+  for (const Site& s : c.destinations) {
+    SceneObject* d = object(w, dests, s.name, s.position);
+    d->add_component<CityMarkerData>()->kind = "Destination";
+    SceneObject* f = d->add_child("Finish");
+    f->set_tag("Finish");
+    f->set_layer(layer::MapMarker);
+    f->set_local_position({0, 150, 0});
+    parts::box_collider(f, {12, 2, 12});
+  }
+  const Vec3 locs[2] = {{60, 0, 60}, {420, 0, 420}};
+  for (int i = 0; i < 2; ++i) {
+    SceneObject* m = object(w, dests, "MapLoc_" + std::to_string(i + 1), locs[i] + Vec3(0, 150, 0));
+    m->set_layer(layer::MapMarker);
+    m->add_component<CityMarkerData>()->kind = "MapLoc";
+    parts::box_collider(m, {10, 2, 10});
+  }
+  SceneObject* foot =
+      object(w, root, c.ladder_foot.name, c.ladder_foot.position, c.ladder_foot.heading);
+  SceneObject* top =
+      object(w, root, c.ladder_top.name, c.ladder_top.position, c.ladder_top.heading);
+  auto* lm = foot->add_component<CityMarkerData>();
+  lm->kind = "Ladder";
+  lm->Other = top;
+  parts::box_collider(foot, {1.2f, 2, 1.2f}, {0, 1, 0}, true);
+  parts::box_collider(top, {1.2f, 2, 1.2f}, {0, 1, 0}, true);
+  parts::box_visual(foot, {0.6f, c.ladder_top.position.y, 0.1f},
+                    {0, c.ladder_top.position.y * 0.5f, 0}, {0.3f, 0.3f, 0.3f});
+}
+
+}  // namespace
+
+void build_city_scene(engine::World& w, const CityData& data) {
+  const CityLayout& c = data.layout;
+  CityPartObjects out;
+  out.root = w.create_object("City");
+  add_streets(w, out.root, c);
+  add_building_walls(w, out.root, c);
+  SceneObject* junctions = w.create_object("Intersections", out.root);
+  for (const Junction& j : c.junctions)
+    if (j.signalised) out.intersections.push_back(add_intersection(w, junctions, c, data.roads, j));
+  add_lamps(w, out.root, c, out);
+  add_water(w, out.root, c);
+  SceneObject* doors = w.create_object("Doors", out.root);
+  out.doors.push_back(add_door(w, doors, c.garage_door, "Int_Garage"));
+  out.doors.push_back(add_door(w, doors, c.warehouse_door, "L03_Warehouse"));
+  out.doors[0]->get_component<SceneDoorData>()->UnworkInLevelCinematics = {0, 5};
+  add_seams(w, out.root, c, out);
+  add_props(w, out.root, c, out);
+  add_vehicles(w, out.root, c);
+  add_map_markers(w, out.root, c);
+  attach_city_scene(w, out);
+}
+
+void build_city_part(engine::World& w, const CityData& data, bool west) {
+  const CityLayout& c = data.layout;
+  const std::string name = west ? "City_Part_1" : "City_Part_2";
+  SceneObject* root = w.create_object(west ? "WestDistricts" : "EastDistricts");
+  for (size_t i = 0; i < c.buildings.size(); ++i) {
+    const Building& b = c.buildings[i];
+    if (b.west != west || central_block(c, b)) continue;
+    SceneObject* o = object(w, root, "BuildingVisual_" + std::to_string(i), b.base);
+    parts::box_visual(o, b.size, {0, b.size.y * 0.5f, 0}, b.colour);
+    // A roof edge in a darker shade, for some detail up close.
+    SceneObject* roof = o->add_child("Roof");
+    roof->set_local_position({0, b.size.y, 0});
+    parts::box_visual(roof, {b.size.x + 0.4f, 0.5f, b.size.z + 0.4f}, {0, 0.25f, 0},
+                      {b.colour.r * 0.7f, b.colour.g * 0.7f, b.colour.b * 0.7f});
+  }
+  attach_city_part(w, name, root);
+}
+
+}  // namespace content

@@ -1,0 +1,127 @@
+#include "content/CityLayers.h"
+#include "content/attach/Attach.h"
+#include "content/build/Parts.h"
+#include "content/city/CityLogic.h"
+#include "content/scenes/Scenes.h"
+
+namespace content {
+
+using engine::Color;
+using engine::SceneObject;
+using engine::Vec3;
+
+namespace {
+
+SceneObject* tagged(engine::World& w, const std::string& name, const std::string& tag,
+                    SceneObject* parent = nullptr) {
+  SceneObject* o = w.create_object(name, parent);
+  o->set_tag(tag);
+  return o;
+}
+
+SceneObject* build_camera_rig(engine::World& w, SceneObject* player, PlaySceneParts& p) {
+  SceneObject* rig = tagged(w, "CameraRig", "Cam");
+  rig->set_layer(layer::CameraRig);
+  rig->set_position(player->position() + Vec3(0, 2.2f, -4.5f));
+  parts::box_collider(rig, {1.2f, 1.2f, 1.2f});
+  parts::rigid_body(rig, 1, false, false);
+  parts::audio_source(rig, "click");
+  SceneObject* pivot = rig->add_child("Pivot");
+  SceneObject* cam = pivot->add_child("MainCamera");
+  cam->set_tag("MainCamera");
+  parts::camera(cam, 60, 0.3f, 500);
+  p.main_camera = cam;
+  SceneObject* follow = player->add_child("CameraFollowObj");
+  follow->set_local_position({0, 1.6f, 0});
+  SceneObject* arrow = follow->add_child("PointerArrow");
+  arrow->set_local_position({0, 1, 0});
+  parts::box_visual(arrow, {0.2f, 0.05f, 0.6f}, {}, {1, 0.85f, 0.1f});
+  SceneObject* rain = follow->add_child("RainPosInst");
+  rain->set_local_position({0, 15, 0});
+  return rig;
+}
+
+void build_environment(engine::World& w, PlaySceneParts& p) {
+  p.sun = tagged(w, "DirectionalLight", "Sun");
+  p.sun->set_euler({30, 40, 0});
+  parts::directional_light(p.sun, {1, 0.96f, 0.88f}, 1);
+  p.day_night_lights = w.create_object("DayNightLights");
+  p.sky_control = w.create_object("SkyControl");
+  for (const char* pool : {"LightPooling", "LightPooling_Metal"}) {
+    SceneObject* o = tagged(w, pool, pool);
+    for (int i = 0; i < 8; ++i) {
+      SceneObject* l = o->add_child("PooledLight_" + std::to_string(i));
+      parts::point_light(l, {1, 0.85f, 0.6f}, 18, 1.5f);
+      l->set_active(false);
+    }
+  }
+  p.water_control = tagged(w, "WaterControl", "WaterControl");
+  // Weather records in the order the weather controller reads them.
+  for (const char* n : {"NimAbr", "Culd", "Suni", "NimAbr1", "CuldRain"})
+    p.water_control->add_child(n);
+  for (const char* n : {"ReflactProb_PartlyCloudy", "ReflactProb_Cloudy", "ReflactProb_Sunny"})
+    p.water_control->add_child(n);
+}
+
+// The panels the interface code fills; each is shown or hidden by activation.
+void build_ui(engine::World& w, PlaySceneParts& p) {
+  p.ui_root = w.create_object("UI");
+  SceneObject* hud = p.ui_root->add_child("HUD");
+  for (const char* n : {"TxtMsg", "TxtMsgLevels", "TxtDG", "TxtMony", "TxtHealth", "Healthbar",
+                        "WantedShow", "ReportingCarSlider", "PlakWanted", "TxtClock", "WeaponIcon",
+                        "TxtCountBull", "ScreenFade", "LoadScreen"})
+    hud->add_child(n);
+  SceneObject* foot = p.ui_root->add_child("Canvas_ControllerPlayer");
+  for (const char* n : {"MoveJoy", "BtnSpeed", "BtnJump", "BtnSit", "BtnPunch1", "BtnPunch2",
+                        "BtnKick6", "BtnKick7", "ShootBtns", "Reloadbtn", "BtnNextWeapon",
+                        "SetAcceptEnterCarBtn", "BtnLookBack", "CamDragArea", "BtnPause"})
+    foot->add_child(n);
+  SceneObject* drive = p.ui_root->add_child("Driver_UI");
+  for (const char* n : {"BtnGas", "BtnBrake", "BtnLeft", "BtnRight", "BtnHandBrake", "BtnHorn",
+                        "BtnExit", "TaxiWorkBtn", "BtnLookBack", "BtnPause"})
+    drive->add_child(n);
+  drive->set_active(false);
+  SceneObject* bike = p.ui_root->add_child("Motor_UI");
+  bike->set_active(false);
+  SceneObject* menu = p.ui_root->add_child("GameMenu");
+  menu->add_child("PauseMenuObj")->set_active(false);
+  SceneObject* map = menu->add_child("MiniMapCam");
+  map->set_position({240, 400, 240});
+  map->set_euler({90, 0, 0});
+  map->add_child("PlayerPointer");
+  map->set_active(false);
+  SceneObject* repair = p.ui_root->add_child("RepairMenu");
+  repair->set_active(false);
+  p.ui_root->add_child("PnlAddMony")->set_active(false);
+}
+
+}  // namespace
+
+void build_play_scene(engine::World& w, const CityData& city) {
+  PlaySceneParts p;
+  // The city logic first: the population manager reads its lists on the first frame.
+  CityLogicParts logic = build_city_logic(w, city.layout, city.roads, city.walks);
+  p.city_logic = &logic;
+
+  p.game_state = tagged(w, "GameState", "GameState");
+  p.ai_control = tagged(w, "AI_Control", "AI_Control");
+  p.cars_controller = tagged(w, "CarsController", "CarsController");
+  p.motors_controller = tagged(w, "MotorsControllers", "MotorsControllers");
+  w.create_object("PlayerParent");
+
+  const Vec3 start = city.layout.player_start;
+  if (SceneObject* t = w.find_template("PlayerFigure")) {
+    p.player = w.instantiate(*t, start, engine::quat_from_euler({0, 0, 0}));
+  } else {
+    p.player = w.create_object("Player");
+    p.player->set_position(start);
+  }
+  p.player->set_name("Player");
+  p.player->set_tag("Player");
+  p.camera_rig = build_camera_rig(w, p.player, p);
+  build_environment(w, p);
+  build_ui(w, p);
+  attach_play_scene(w, p);
+}
+
+}  // namespace content

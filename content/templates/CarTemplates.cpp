@@ -1,0 +1,339 @@
+#include <cmath>
+
+#include "content/CityLayers.h"
+#include "content/attach/Attach.h"
+#include "content/build/Parts.h"
+#include "content/templates/CarRigData.h"
+#include "content/templates/Templates.h"
+
+namespace content {
+
+using engine::Color;
+using engine::SceneObject;
+using engine::Vec3;
+
+namespace {
+
+struct CarSpec {
+  std::string name;
+  std::string tag = "CarAI";
+  std::string role = "Traffic";
+  Vec3 body{1.8f, 1.2f, 4.3f};  // metres: width, height of the lower body, length
+  float cabin_height = 0.6f;    // metres above the lower body
+  float cabin_length = 0.5f;    // share of the length under the roof
+  Color colour{0.7f, 0.1f, 0.1f};
+  float wheel_radius = 0.34f;  // metres
+  float mass = 1200;           // kg
+  float torque = 2000;         // newton-metres per driven wheel
+  int doors = 4;               // 0, 2 or 4
+  bool traffic = true;         // has a driver seat point for pooled drivers
+  bool beacon = false;         // police and ambulance
+  bool taxi = false;
+  bool big = false;
+};
+
+SceneObject* child(SceneObject* parent, const std::string& name, Vec3 local, Vec3 euler = {}) {
+  SceneObject* o = parent->add_child(name);
+  o->set_local_position(local);
+  o->set_local_euler(euler);
+  return o;
+}
+
+void tag_as(SceneObject* o, const CarSpec& s) {
+  o->set_tag(s.tag);
+  o->set_layer(layer::Vehicles);
+}
+
+SceneObject* build_car(engine::World& w, const CarSpec& s) {
+  SceneObject* root = w.create_template(s.name);
+  tag_as(root, s);
+  auto* rig = root->add_component<CarRigData>();
+  rig->Role = s.role;
+  rig->Mass = s.mass;
+  rig->MaxTorque = s.torque;
+  rig->Taxi = s.taxi;
+  rig->BigCar = s.big;
+  rig->NoEnterDrivering = s.doors == 0;
+
+  const float hw = s.body.x * 0.5f, hl = s.body.z * 0.5f, r = s.wheel_radius;
+  const float floor_y = r * 0.9f;
+  parts::rigid_body(root, s.mass);
+  // The body mesh sits on the root so the car itself receives visibility reports.
+  parts::box_visual(root, s.body, {0, floor_y + s.body.y * 0.5f, 0}, s.colour);
+  parts::audio_source(root, "engine_loop", true);
+  SceneObject* cabin =
+      child(root, "Cabin", {0, floor_y + s.body.y + s.cabin_height * 0.5f, -hl * 0.1f});
+  parts::box_visual(cabin, {s.body.x * 0.92f, s.cabin_height, s.body.z * s.cabin_length}, {},
+                    {0.15f, 0.18f, 0.22f});
+  rig->Body = root;
+
+  SceneObject* ai = child(root, "ColliderAI", {0, floor_y + s.body.y * 0.5f, 0});
+  tag_as(ai, s);
+  parts::box_collider(ai, s.body);
+  rig->ColliderAI = ai;
+  for (int i = 0; i < 2; ++i) {
+    SceneObject* pro =
+        child(root, "ColliderPro_" + std::to_string(i),
+              i == 0 ? Vec3(0, floor_y + s.body.y * 0.5f, 0) : cabin->local_position());
+    tag_as(pro, s);
+    parts::box_collider(
+        pro, i == 0 ? s.body : Vec3(s.body.x * 0.92f, s.cabin_height, s.body.z * s.cabin_length));
+    pro->set_active(false);
+    rig->ColliderPro.push_back(pro);
+  }
+
+  // Wheels in the fixed order: 0 front left, 1 front right, 2 rear left, 3 rear right.
+  static const char* kWheel[4] = {"FL", "FR", "RL", "RR"};
+  const float axle = hl - r * 1.6f;
+  SceneObject* driven = child(root, "DeriverWheels", {});
+  SceneObject* ai_wheels = child(root, "AIWheels", {});
+  for (int i = 0; i < 4; ++i) {
+    Vec3 at((i % 2 == 0 ? -1 : 1) * (hw - 0.1f), r, i < 2 ? axle : -axle);
+    SceneObject* wheel = child(root, std::string("Wheel_") + kWheel[i], at);
+    parts::wheel_collider(wheel, r);
+    parts::sphere_collider(wheel, r * 0.8f, true);  // bullets burst the tyre
+    parts::audio_source(wheel, "tyre_burst");
+    rig->Wheels.push_back(wheel);
+    SceneObject* mesh = child(driven, std::string("WheelMesh_") + kWheel[i], at);
+    SceneObject* tyre = child(mesh, "Tyre", {}, {0, 0, 90});
+    parts::cylinder_visual(tyre, r, 0.25f, {0.08f, 0.08f, 0.08f});
+    rig->WheelTransform.push_back(mesh);
+    SceneObject* ai_mesh = child(ai_wheels, std::string("AIWheel_") + kWheel[i], at);
+    SceneObject* ai_tyre = child(ai_mesh, "Tyre", {}, {0, 0, 90});
+    parts::cylinder_visual(ai_tyre, r, 0.25f, {0.08f, 0.08f, 0.08f});
+    rig->AIWheels.push_back(ai_mesh);
+  }
+
+  // Doors: a marker outside each door (forward axis out of the side) and a hinge pivot.
+  static const char* kDoor[4] = {"FL", "FR", "BL", "BR"};
+  const float door_z[2] = {hl * 0.25f, -hl * 0.25f};
+  for (int i = 0; i < s.doors; ++i) {
+    float side = i % 2 == 0 ? -1.0f : 1.0f;
+    float z = door_z[i / 2];
+    SceneObject* marker = child(root, std::string("Door_") + kDoor[i], {side * (hw + 0.9f), 0, z},
+                                {0, side < 0 ? 270.0f : 90.0f, 0});
+    rig->Doors.push_back(marker);
+    SceneObject* hinge = child(root, std::string("Door_") + kDoor[i] + "_Bone",
+                               {side * hw, floor_y + s.body.y * 0.5f, z + hl * 0.22f});
+    SceneObject* panel = child(hinge, "DoorPanel", {side * 0.03f, 0, -hl * 0.22f});
+    panel->set_tag("CollObj");
+    panel->set_layer(layer::Vehicles);
+    parts::box_visual(panel, {0.06f, s.body.y * 0.9f, hl * 0.44f}, {}, s.colour);
+    parts::box_collider(panel, {0.06f, s.body.y * 0.9f, hl * 0.44f});
+    parts::audio_source(hinge, "door_open");
+    rig->DoorsMainBones.push_back(hinge);
+  }
+  SceneObject* seat = child(root, "Seat_Driver", {-hw * 0.45f, floor_y + 0.45f, hl * 0.1f});
+  rig->ChairPos = seat;
+  const Vec3 passengers[3] = {{hw * 0.45f, floor_y + 0.45f, hl * 0.1f},
+                              {-hw * 0.45f, floor_y + 0.45f, -hl * 0.3f},
+                              {hw * 0.45f, floor_y + 0.45f, -hl * 0.3f}};
+  int seats = s.doors == 2 ? 1 : (s.doors == 4 ? 3 : 0);
+  for (int i = 0; i < seats; ++i)
+    rig->OtherChairPos.push_back(child(root, "Seat_Passenger_" + std::to_string(i), passengers[i]));
+  const Vec3 corners[4] = {{-hw - 1.5f, 0, hl + 1.5f},
+                           {hw + 1.5f, 0, hl + 1.5f},
+                           {-hw - 1.5f, 0, -hl - 1.5f},
+                           {hw + 1.5f, 0, -hl - 1.5f}};
+  for (const Vec3& c : corners) {
+    SceneObject* p = child(root, "Path_EnterCar", c);
+    parts::sphere_collider(p, 0.6f, true);
+    p->set_active(false);
+    rig->DriverPathsEnter.push_back(p);
+  }
+
+  // Lamps: front, rear, brake and reverse.
+  const float lamp_y = floor_y + s.body.y * 0.6f;
+  for (float side : {-1.0f, 1.0f}) {
+    SceneObject* front =
+        child(root, side < 0 ? "FrontLight_L" : "FrontLight_R", {side * hw * 0.7f, lamp_y, hl});
+    parts::spot_light(front, {1, 0.95f, 0.8f}, 30, 1.5f, 40);
+    rig->FrontLights.push_back(front);
+    SceneObject* back = child(root, side < 0 ? "BackLight_L" : "BackLight_R",
+                              {side * hw * 0.7f, lamp_y, -hl}, {0, 180, 0});
+    parts::point_light(back, {0.6f, 0.05f, 0.05f}, 4, 0.6f);
+    rig->BackLights.push_back(back);
+  }
+  SceneObject* brake = child(root, "BrakeLight", {0, lamp_y + 0.2f, -hl}, {0, 180, 0});
+  parts::point_light(brake, {1, 0.05f, 0.05f}, 5, 0);
+  rig->BrakeLight = brake;
+  SceneObject* reverse = child(root, "ReverseLight", {0, lamp_y - 0.1f, -hl}, {0, 180, 0});
+  parts::point_light(reverse, {1, 1, 1}, 5, 0);
+  rig->ReverseLight = reverse;
+
+  child(root, "AmbShadow_AI", {0, 0.02f, 0});
+  child(root, "AmbShadow_Driver", {0, 0.02f, 0});
+  SceneObject* horn = child(root, "HornObj", {0, floor_y + 0.5f, hl});
+  parts::audio_source(horn, "horn");
+  rig->HornObj = horn;
+  SceneObject* sensor = child(root, "SensorColl", {0, 0.75f + floor_y, hl + 3.0f});
+  sensor->set_tag("SensorColl");
+  sensor->set_layer(layer::Vehicles);
+  parts::box_collider(sensor, {2.5f, 1.5f, 6}, {}, true);
+  rig->SensorColl = sensor;
+  rig->SetcenterOfMassTrans = child(root, "SetcenterOfMassTrans", {0, floor_y, 0});
+
+  // Deformation bones round the body, local +y pointing inward.
+  SceneObject* bones = child(root, "DamageBones", {0, floor_y + s.body.y * 0.5f, 0});
+  for (int i = 0; i < 8; ++i) {
+    float a = i * 45.0f;
+    Vec3 out(std::sin(a * engine::kDegToRad) * hw, 0, std::cos(a * engine::kDegToRad) * hl);
+    SceneObject* b = child(bones, "DmgBone_" + std::to_string(i), out, {90, a + 180, 0});
+    rig->Bones.push_back(b);
+  }
+
+  if (s.traffic) {
+    SceneObject* drv = child(root, "DriverSeatPoint", seat->local_position() + Vec3(0, 0.55f, 0));
+    drv->set_layer(layer::PathPoints);
+    parts::marker_renderer(drv, {0.4f, 0.4f, 0.4f});
+    rig->DriverSeatPoint = drv;
+  }
+  if (s.beacon) {
+    SceneObject* alarm =
+        child(root, "AlarmLight", {0, floor_y + s.body.y + s.cabin_height + 0.15f, 0});
+    SceneObject* red = child(alarm, "Beacon_Red", {-0.3f, 0, 0});
+    parts::point_light(red, {1, 0.1f, 0.1f}, 12, 2);
+    SceneObject* blue = child(alarm, "Beacon_Blue", {0.3f, 0, 0});
+    parts::point_light(blue, s.role == "Ambulance" ? Color(1, 1, 1) : Color(0.1f, 0.2f, 1), 12, 2);
+    parts::box_visual(alarm, {1.0f, 0.15f, 0.25f}, {}, {0.9f, 0.9f, 0.9f});
+    parts::audio_source(alarm, "siren", true);
+    rig->AlarmLight = alarm;
+  }
+  attach_car_template(w, root, s.role);
+  return root;
+}
+
+std::vector<CarSpec> car_specs() {
+  std::vector<CarSpec> v;
+  CarSpec sedan;
+  sedan.name = "Car_Sedan";
+  v.push_back(sedan);
+  CarSpec hatch = sedan;
+  hatch.name = "Car_Hatch";
+  hatch.body = {1.75f, 1.25f, 3.8f};
+  hatch.colour = {0.15f, 0.35f, 0.75f};
+  hatch.cabin_length = 0.6f;
+  hatch.doors = 2;
+  hatch.mass = 1050;
+  hatch.torque = 1600;
+  v.push_back(hatch);
+  CarSpec coupe = sedan;
+  coupe.name = "Car_Coupe";
+  coupe.body = {1.85f, 1.0f, 4.5f};
+  coupe.cabin_height = 0.5f;
+  coupe.colour = {0.2f, 0.6f, 0.3f};
+  coupe.doors = 2;
+  coupe.torque = 2500;
+  v.push_back(coupe);
+  CarSpec taxi = sedan;
+  taxi.name = "Car_Taxi";
+  taxi.colour = {0.95f, 0.8f, 0.1f};
+  taxi.taxi = true;
+  v.push_back(taxi);
+  CarSpec patrol = sedan;
+  patrol.name = "Car_PolicePatrol";
+  patrol.colour = {0.9f, 0.9f, 0.95f};
+  patrol.beacon = true;
+  patrol.role = "Police";
+  v.push_back(patrol);
+  CarSpec police = patrol;
+  police.name = "PoliceCar";
+  police.tag = "Car_AI_Police";
+  police.torque = 2500;
+  v.push_back(police);
+  CarSpec ambulance = sedan;
+  ambulance.name = "Ambulance";
+  ambulance.tag = "Car_AI_Ambu";
+  ambulance.role = "Ambulance";
+  ambulance.body = {2.1f, 1.9f, 5.4f};
+  ambulance.cabin_height = 0.4f;
+  ambulance.colour = {0.95f, 0.95f, 0.95f};
+  ambulance.doors = 2;
+  ambulance.beacon = true;
+  ambulance.mass = 2500;
+  v.push_back(ambulance);
+  CarSpec bus = sedan;
+  bus.name = "Bus";
+  bus.role = "Big";
+  bus.body = {2.5f, 2.6f, 11};
+  bus.cabin_height = 0.3f;
+  bus.cabin_length = 0.95f;
+  bus.colour = {0.85f, 0.35f, 0.1f};
+  bus.wheel_radius = 0.5f;
+  bus.doors = 0;
+  bus.big = true;
+  bus.mass = 9000;
+  bus.torque = 6000;
+  v.push_back(bus);
+  CarSpec truck = bus;
+  truck.name = "Truck";
+  truck.body = {2.4f, 2.2f, 8};
+  truck.cabin_height = 0.6f;
+  truck.cabin_length = 0.3f;
+  truck.colour = {0.3f, 0.3f, 0.35f};
+  truck.doors = 2;
+  v.push_back(truck);
+  // Parked and level cars: the same models without traffic AI.
+  for (const char* base : {"Car_Sedan", "Car_Hatch", "Car_Taxi"}) {
+    for (const CarSpec& s : std::vector<CarSpec>(v)) {
+      if (s.name != base) continue;
+      CarSpec p = s;
+      p.name = s.name + "_Parked";
+      p.tag = "Car";
+      p.role = "Parked";
+      p.traffic = false;
+      v.push_back(p);
+    }
+  }
+  return v;
+}
+
+SceneObject* build_motorbike(engine::World& w) {
+  SceneObject* root = w.create_template("Motorbike");
+  root->set_layer(layer::Vehicles);
+  auto* rig = root->add_component<CarRigData>();
+  rig->Role = "Motorbike";
+  rig->Mass = 220;
+  rig->MaxTorque = 400;
+  parts::rigid_body(root, 220);
+  parts::box_visual(root, {0.4f, 0.6f, 1.9f}, {0, 0.75f, 0}, {0.1f, 0.1f, 0.12f});
+  parts::box_collider(root, {0.5f, 1.0f, 2.0f}, {0, 0.7f, 0});  // also the tap target
+  parts::audio_source(root, "engine_loop", true);
+  const char* names[2] = {"Wheel_Front", "Wheel_Rear"};
+  for (int i = 0; i < 2; ++i) {
+    Vec3 at(0, 0.32f, i == 0 ? 0.75f : -0.7f);
+    SceneObject* wheel = child(root, names[i], at);
+    parts::wheel_collider(wheel, 0.32f);
+    rig->Wheels.push_back(wheel);
+    SceneObject* mesh = child(root, std::string(names[i]) + "_Mesh", at);
+    SceneObject* tyre = child(mesh, "Tyre", {}, {0, 0, 90});
+    parts::cylinder_visual(tyre, 0.32f, 0.12f, {0.08f, 0.08f, 0.08f});
+    rig->WheelTransform.push_back(mesh);
+  }
+  SceneObject* bar = child(root, "Farman", {0, 1.05f, 0.6f});
+  parts::box_visual(bar, {0.7f, 0.05f, 0.05f}, {}, {0.6f, 0.6f, 0.6f});
+  child(bar, "Gelgir_F", {0, -0.6f, 0.15f});
+  rig->ChairPos = child(root, "Seat_Driver", {0, 0.95f, -0.15f});
+  for (const char* n : {"Enter_Point_L", "Enter_Point_R"}) {
+    float side = n[12] == 'L' ? -1.0f : 1.0f;
+    rig->Doors.push_back(child(root, n, {side * 0.9f, 0, 0}, {0, side < 0 ? 90.0f : 270.0f, 0}));
+  }
+  attach_car_template(w, root, "Motorbike");
+  return root;
+}
+
+}  // namespace
+
+std::vector<std::string> car_template_names() {
+  std::vector<std::string> names;
+  for (const CarSpec& s : car_specs()) names.push_back(s.name);
+  names.push_back("Motorbike");
+  return names;
+}
+
+void build_car_templates(engine::World& world) {
+  for (const CarSpec& s : car_specs()) build_car(world, s);
+  build_motorbike(world);
+}
+
+}  // namespace content

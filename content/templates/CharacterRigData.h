@@ -1,0 +1,60 @@
+#pragma once
+// A character's own parts and the animator contract of its kind: the names
+// of the parameters, states and tags its controller must offer.
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/SceneObject.h"
+
+namespace content {
+
+class CharacterRigData : public engine::Component {
+  ENGINE_COMPONENT(CharacterRigData)
+  using ObjRef = engine::Ref<engine::SceneObject>;
+  using ObjList = std::vector<ObjRef>;
+
+  std::string Kind;  // "Player", "Pedestrian", "Worker", "Officer", "Nurse", "Actor"
+  std::string Jobs;  // workers: "Laboi" or "Jaro"
+  bool Police = false;
+  float Health = 100;
+  ObjRef Head;
+  ObjRef Spine;
+  ObjRef BonePelvis;
+  ObjRef RightHand;
+  ObjRef RayPos;                    // eye or chest ray origin
+  ObjRef GunPos;                    // right-hand weapon holder
+  ObjList PounchBones;              // fist volumes
+  ObjList LegsBones;                // kick volumes (the player)
+  ObjList Bons;                     // ragdoll bones
+  ObjList FootSteps;                // foot objects (the player)
+  std::vector<std::string> Floats;  // animator parameters by type
+  std::vector<std::string> Ints;
+  std::vector<std::string> Bools;
+  std::vector<std::string> States;  // state names the code waits on
+  std::vector<std::string> Tags;    // state tags the code waits on
+
+  void list_fields(engine::FieldList& f) override {
+    f.add("Kind", Kind);
+    f.add("Jobs", Jobs);
+    f.add("Police", Police);
+    f.add("Health", Health);
+    f.add("Head", Head);
+    f.add("Spine", Spine);
+    f.add("BonePelvis", BonePelvis);
+    f.add("RightHand", RightHand);
+    f.add("RayPos", RayPos);
+    f.add("GunPos", GunPos);
+    f.add("PounchBones", PounchBones);
+    f.add("LegsBones", LegsBones);
+    f.add("Bons", Bons);
+    f.add("FootSteps", FootSteps);
+    f.add("Floats", Floats);
+    f.add("Ints", Ints);
+    f.add("Bools", Bools);
+    f.add("States", States);
+    f.add("Tags", Tags);
+  }
+};
+
+}  // namespace content
