@@ -1,0 +1,54 @@
+#include "engine/render/Light.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/render/RenderSystem.h"
+
+namespace engine {
+
+void Light::on_live_changed(bool live) {
+  if (RenderSystem* rs = world().system<RenderSystem>()) rs->light_live(this, live);
+}
+
+void Light::list_fields(FieldList& f) {
+  f.add_custom(
+      "type",
+      [this](const nlohmann::json& j) {
+        if (!j.is_string()) return false;
+        const std::string s = j.get<std::string>();
+        if (s == "directional")
+          type = LightType::Directional;
+        else if (s == "point")
+          type = LightType::Point;
+        else if (s == "spot")
+          type = LightType::Spot;
+        else
+          return false;
+        return true;
+      },
+      [this]() -> nlohmann::json {
+        switch (type) {
+          case LightType::Directional:
+            return "directional";
+          case LightType::Point:
+            return "point";
+          case LightType::Spot:
+            return "spot";
+        }
+        return "point";
+      });
+  f.add("color", color);
+  f.add("intensity", intensity);
+  f.add("range", range);
+  f.add("spot_angle", spot_angle);
+  f.add_custom(
+      "culling_mask",
+      [this](const nlohmann::json& j) {
+        if (!j.is_number_integer()) return false;
+        culling_mask = LayerMask(static_cast<uint32_t>(j.get<int64_t>()));
+        return true;
+      },
+      [this]() -> nlohmann::json { return culling_mask.bits; });
+}
+
+}  // namespace engine
