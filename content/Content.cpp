@@ -1,6 +1,7 @@
 #include "content/Content.h"
 
 #include "content/CityLayers.h"
+#include "content/FlyCamera.h"
 #include "content/city/CityData.h"
 #include "content/city/CityLogicData.h"
 #include "content/city/RoadPointData.h"
@@ -33,6 +34,7 @@ void register_content_components() {
   r.add<CharacterRigData>();
   r.add<WeaponData>();
   r.add<EffectData>();
+  r.add<FlyCamera>();
 }
 
 void register_content(engine::World& world) {
