@@ -331,20 +331,6 @@ void Player::FadingOut() {
   call_partner(find_partner(FristFade.get(), "ScreenFade"), "SetFadeOut");
 }
 
-void Player::SetFastExitCar(engine::SceneObject* GetCarObj) {
-  CarObj = GetCarObj;
-  drivering = false;
-  endLookingDoor = endRay = false;
-  if (Anim) {
-    Anim->set_bool("OpenDoorCar", false);
-    Anim->set_bool("OpenDoorCar_R", false);
-    Anim->set_bool("InCarInStart", false);
-    Anim->set_bool("FastExit", true);
-  }
-  SetExitFast = true;
-  ExitComp = true;
-}
-
 void Player::BtnSpeed() {
   Speed = !Speed;
 }
@@ -397,6 +383,7 @@ void Player::list_fields(engine::FieldList& f) {
   f.add("ExitCarBool_L", ExitCarBool_L);
   f.add("ExitCarBool_R", ExitCarBool_R);
   f.add("SetExitFast", SetExitFast);
+  list_vehicle_fields(f);
 }
 
 void Player::list_methods(engine::MethodList& m) {
@@ -408,6 +395,7 @@ void Player::list_methods(engine::MethodList& m) {
   m.add("resetJoy", [this] { resetJoy(); });
   m.add("DeactiveThis", [this] { DeactiveThis(); });
   m.add("addRb", [this] { addRb(); });
+  list_vehicle_methods(m);
 }
 
 }  // namespace game

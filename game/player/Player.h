@@ -24,6 +24,8 @@ namespace game {
 class GameState;
 class FreeCameraPlayer;
 class PlayerHelp;
+class CarController;
+class CarsInfoController;
 
 class Player : public engine::Behaviour {
   ENGINE_COMPONENT(Player)
@@ -96,8 +98,6 @@ class Player : public engine::Behaviour {
   bool SetExitFast = false;           // a forced exit is running
   bool endLookingDoor = false;        // the line to the door has been checked
   bool endRay = false;                // the door ray has been cast
-  ObjRef CarDoor;                     // the entry point in use (a door marker or a motorbike point)
-  ObjRef TargetPointDriver;           // the entry waypoint being walked to
 
   // ---- Operations ---------------------------------------------------------------
   void Move(engine::Vec3 move);
@@ -112,8 +112,6 @@ class Player : public engine::Behaviour {
   void BtnJump();
   void BtnSit();
   void addRb() {}  // kept for the scenes' bindings: it does nothing
-  // A forced exit from the car (it sinks, or a level ends); runs with the vehicle steps.
-  void SetFastExitCar(engine::SceneObject* GetCarObj);
 
   void list_fields(engine::FieldList& f) override;
   void list_methods(engine::MethodList& m) override;
@@ -132,21 +130,92 @@ class Player : public engine::Behaviour {
   // Steps of the vehicle, weapon and health subsystems that this loop runs in
   // its fixed order. They do nothing until those subsystems are built.
   void ExplosionEffect() {}
-  void Drivering() {}
-  void car_entry_steps() {}
-  void ExitCar() {}
-  void CheakRChair() {}
-  void SendToActorsExitCar() {}
   void Waring() {}
   void refBoneGetHit() {}
-  void ExitMotor() {}
   void Pert() {}
   void ReloadingGun() {}
-  void TaxiDriveringCont() {}
   void CanselAttack() {}
   void HealthDesc(int /*kind*/, int /*amount*/, bool /*fall*/) {}
   void low_health_pulse();
   void weapon_keys();
+
+  // ---- In vehicles: taking a car or a motorbike, driving, leaving --------------
+  // (game/player/PlayerVehicles.cpp; list_fields and list_methods take these in
+  // through list_vehicle_fields and list_vehicle_methods)
+ public:
+  ObjRef MotorTrans;         // the motorbike being mounted
+  ObjRef CarDoor;            // entry point in use: "Door_FL"/"Door_FR", or "Enter_Point_L"/"_R"
+  ObjRef CardoorMainBon;     // the door's hinge, carrying its CarDoorsInfo
+  float whitForCancelEnterCar = 0;  // seconds the screen has been held during an entry
+  bool cancelEnterCar = false;      // an entry cancel is pending
+  ObjRef GetPoliceFallowing_DriveringMod;  // kept for the police pursuit
+  bool AcceptEnterCar = false;      // the player accepted the entry
+  bool RequastEnterCar = false;     // a car was tapped and the accept button shows
+  float TimerHideBtnAccept = 0;     // seconds the accept button has shown
+  ObjRef RayPos;                    // eye point of the door line-of-sight ray
+  ObjRef ChairPos;                  // the driver's seat of the vehicle
+  float DisDoor = 0.6f;             // metres from the door at which the walk ends
+  float RotateValue = 6;            // turning rate towards the door while walking, per second
+  bool closeDoor = false;           // the close-door animation has started
+  bool doorOpen = false;            // the alignment at the door has finished
+  bool lDoor = false;               // entering by the left front door
+  std::vector<ObjRef> GetDriverPathsEnter;  // walk-around points to the door, filled by the car
+  bool GetCarChap = false;          // the car lies on its side or roof
+  engine::Ref<CarsInfoController> CarsInfoControllerSc;  // record of CarObj
+  std::vector<float> GetDisFristPoints;  // metres to each walk-around point
+  ObjRef TargetPointDriver;         // the walk-around point being walked to
+  float MiniNum = 0;                // metres: smallest point distance found; 0 = none yet
+  bool hitCar = false;              // the last door ray was blocked by the car itself
+  bool radyEnterMotor = false;      // the alignment at the motorbike has finished
+  engine::Ref<engine::Behaviour> getMotorInfoSc;  // the motorbike's record
+  bool MotorChape = false;          // the motorbike lies on its side
+  float timer1 = 0;                 // seconds: alignment and door-closing timer
+  bool endingEnterCar = false;      // seated and the door closed
+  bool EndExitCar = false;          // the exit animation has finished
+  bool JumpExitCar = false;         // jumping out of a moving car
+  bool WatingActiveCC = false;      // the exit found a body in front of the character
+  bool ExitMotorActive = false;     // dismounting a motorbike
+  ObjRef BtnAccept;                 // the button that accepts the car entry
+  bool TaxiDrivering = false;       // the taxi job runs
+  ObjRef YorPassenger;              // the current taxi passenger
+  ObjRef YourTaxi;                  // the taxi of the running job
+  float DisOfYourTaxi = 0;          // metres from the player on foot to the taxi
+
+  void SetAcceptEnterCarBtn();
+  void EnterCar();
+  void FindPathEnterCar();
+  void RayCheakDoor(int Index);
+  void SetTargetPointDriver(int GetIndex);
+  void SendCloseDoor();
+  void SendToActorsDriver();
+  void SetFastExitCar(engine::SceneObject* GetCarObj);
+  void NoEnterDrivering();
+  void EnterMotor();
+  void MotorDrivering();
+  void StartInDrivering();
+  void SetDriverWalking_Ai_Controler_Enter();
+  void SetDriverWalking_Ai_Controler_Exit();
+  void TaxiWorkBtn();
+  void ReqTaxiPassenger();
+  void EndTaxiDrivering();
+  void list_vehicle_fields(engine::FieldList& f);
+  void list_vehicle_methods(engine::MethodList& m);
+
+ private:
+  void Drivering();
+  void car_entry_steps();
+  void ExitCar();
+  void CheakRChair();
+  void SendToActorsExitCar();
+  void ExitMotor();
+  void TaxiDriveringCont();
+  void cancel_entry();
+  void hide_accept_button();
+  void feet_and_controller(bool on);
+  void become_child_of_car();
+  void return_to_parent();
+  engine::Animator* anim() const;
+  CarController* car_model() const;
 };
 
 }  // namespace game
