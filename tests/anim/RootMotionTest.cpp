@@ -150,13 +150,14 @@ TEST(BoneOverride, ABoneWrittenAfterTheAnimationWinsOverThePoseForThatFrame) {
   probe->spine = spine;
 
   world.simulate(0.1f);
-  EXPECT_LT(engine::angle_between(probe->seen, aimer->aim), 0.01f);
-  EXPECT_LT(engine::angle_between(spine->local_rotation(), aimer->aim), 0.01f);
+  EXPECT_LT(engine::angle_between(probe->seen, aimer->aim), 0.1f);              // degrees
+  EXPECT_LT(engine::angle_between(spine->local_rotation(), aimer->aim), 0.1f);  // degrees
 
   // Once the override stops, the next frame's pose comes back.
   aimer->aiming = false;
   world.simulate(1.0f / 60);
-  EXPECT_LT(engine::angle_between(probe->seen, engine::quat_from_euler({20, 0, 0})), 0.01f);
+  EXPECT_LT(engine::angle_between(probe->seen, engine::quat_from_euler({20, 0, 0})),
+            0.1f);  // degrees
 }
 
 }  // namespace

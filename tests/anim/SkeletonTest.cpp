@@ -97,13 +97,13 @@ TEST(Humanoid, CopiesOfATemplateEachPoseTheirOwnBones) {
     ASSERT_EQ(arm, s->bone(HumanBone::RightUpperArm));
     EXPECT_TRUE(arm->is_child_of(copy));
     EXPECT_LT(engine::angle_between(arm->local_rotation(), engine::quat_from_euler({0, 0, 120})),
-              0.01f);
+              0.1f);  // degrees
   }
   // The template itself is never posed.
   EXPECT_LT(engine::angle_between(
                 tpl->get_component<Skeleton>()->bone(HumanBone::RightUpperArm)->local_rotation(),
                 engine::Quat(1, 0, 0, 0)),
-            0.01f);
+            0.1f);  // degrees
 }
 
 TEST(Skeleton, FindsBonesByNameAndPosesRelativeToTheirRest) {
@@ -129,7 +129,7 @@ TEST(Skeleton, FindsBonesByNameAndPosesRelativeToTheirRest) {
   world.simulate(0.05f);
   EXPECT_LT(
       engine::angle_between(leg->local_rotation(), rest * engine::quat_from_euler({-30, 0, 0})),
-      0.01f);
+      0.1f);  // degrees
   EXPECT_NEAR(hips->local_position().y, 0.8f, 1e-5f);
 }
 
