@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "engine/core/ComponentRegistry.h"
@@ -225,15 +226,23 @@ SceneFileResult load_scene_text(World& world, const std::string& text, const std
     return result;
   }
   const json& list = doc[list_key];
+  const bool templates = as_templates || std::string(list_key) == "templates";
+  std::set<std::string> template_names;
   for (size_t i = 0; i < list.size(); ++i) {
     std::string err;
-    if (!validate_object(list[i], std::string(list_key) + "[" + std::to_string(i) + "]", 0, err)) {
+    std::string path = std::string(list_key) + "[" + std::to_string(i) + "]";
+    if (!validate_object(list[i], path, 0, err)) {
       result.error = source + ": " + err;
       return result;
     }
+    // A second template of one name would replace the first while it is being read.
+    std::string name = list[i].value("name", std::string("GameObject"));
+    if (templates && !template_names.insert(name).second) {
+      result.error = source + ": " + path + ".name: a second template named \"" + name + "\"";
+      return result;
+    }
   }
-  Loader loader{world, source, as_templates || std::string(list_key) == "templates",
-                {},    {},     result};
+  Loader loader{world, source, templates, {}, {}, result};
   for (size_t i = 0; i < list.size(); ++i)
     result.roots.push_back(
         loader.create(list[i], nullptr, std::string(list_key) + "[" + std::to_string(i) + "]", ""));
