@@ -108,6 +108,9 @@ const Broken kBroken[] = {
     {"a broken template", R"({"templates": [{"name": "Car"}, {"name": "Bus", "layer": "x"}]})",
      "templates[1].layer: expected an integer 0 to 31"},
     {"nested too deep", nested(80), "objects nested deeper than 64"},
+    {"two templates of one name",
+     R"({"templates": [{"name": "Car", "components": [{"type": "Marker"}]}, {"name": "Car"}]})",
+     R"(templates[1].name: a second template named "Car")"},
 };
 
 class BrokenSceneText : public SceneFiles, public testing::WithParamInterface<Broken> {};
@@ -151,6 +154,9 @@ const Sample kSamples[] = {
     {"broken_top.json", "expected a JSON object at the top", 0},
     {"broken_components.json",
      R"(templates[0].components[0]: expected an object with a "type" string)", 0},
+    // Found by the fuzzer: the second template replaced the first while its fields were read.
+    {"broken_duplicate_template.json", R"(templates[1].name: a second template named "GameObject")",
+     0},
 };
 
 void PrintTo(const Sample& s, std::ostream* os) {
@@ -167,7 +173,8 @@ TEST_P(SampleSceneFile, LoadsOrIsRefusedByName) {
   if (s.error) {
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.error, path + ": " + s.error);
-    expect_nothing_created(world, r, {"Good", "Bad", "Half", "Flat", "Root", "Bench"});
+    expect_nothing_created(world, r,
+                           {"Good", "Bad", "Half", "Flat", "Root", "Bench", "GameObject"});
   } else {
     EXPECT_TRUE(r.ok) << r.error;
   }
