@@ -93,6 +93,7 @@ struct Merge {
   std::vector<uint32_t> idx;
   std::vector<SubMesh> subs;
   int skipped = 0;
+  bool every_normal = true;  // else normals are computed from the triangles
 
   void primitive(const tinygltf::Model& model, const tinygltf::Primitive& prim, const Mat4& m) {
     if (prim.mode != TINYGLTF_MODE_TRIANGLES && prim.mode != -1) {
@@ -110,6 +111,7 @@ struct Merge {
     }
     size_t count = pos.size() / 3;
     bool has_n = read_floats(model, attr("NORMAL"), 3, nrm) && nrm.size() == count * 3;
+    every_normal = every_normal && has_n;
     bool has_uv = read_floats(model, attr("TEXCOORD_0"), 2, tex) && tex.size() == count * 2;
     bool has_c = read_floats(model, attr("COLOR_0"), 4, colour) && colour.size() == count * 4;
     std::vector<uint32_t> local;
@@ -184,6 +186,7 @@ std::shared_ptr<Mesh> Mesh::load_gltf(const std::string& path) {
   }
   auto mesh = std::make_shared<Mesh>();
   mesh->name = path;
+  if (!merge.every_normal) merge.n.clear();
   if (!mesh->set_arrays(std::move(merge.p), std::move(merge.n), std::move(merge.uv),
                         std::move(merge.col), std::move(merge.idx)))
     return nullptr;
