@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "app/Report.h"
+#include "app/Setup.h"
 #include "app/TestScene.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -23,10 +24,8 @@ int run(const Options& o) {
     engine::log::error("log: cannot write " + o.log_file);
 
   engine::World world(o.seed);
-  world.screen().width = o.width;
-  world.screen().height = o.height;
-  world.screen().headless = o.headless;
-  register_callback_scene(world);
+  install_facilities(world, o);
+  install_game(world);
 
   std::string scene = first_scene(o, world);
   if (!world.scenes().has(scene)) {
@@ -34,12 +33,17 @@ int run(const Options& o) {
     return 2;
   }
   world.load_scene_now(scene);
+  prepare_run(world, o);
+  int frame_limit = o.frames;
+  // A screenshot run without a frame limit ends once the picture is taken.
+  if (frame_limit < 0 && o.headless && !o.screenshot_file.empty())
+    frame_limit = o.screenshot_frame + 1;
 
   FrameStats stats;
   using clock = std::chrono::steady_clock;
   auto last = clock::now();
   while (!world.quit_requested()) {
-    if (o.frames >= 0 && static_cast<int>(world.time().frame_count) >= o.frames) break;
+    if (frame_limit >= 0 && static_cast<int>(world.time().frame_count) >= frame_limit) break;
     float frame_seconds = o.frame_seconds;
     auto start = clock::now();
     if (!o.headless) {

@@ -1,0 +1,118 @@
+#include "app/Setup.h"
+
+#include <cstdlib>
+
+#include "app/TestScene.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+#if APP_HAS_ENGINE_PLATFORM
+#include "engine/platform/Settings.h"
+#endif
+#if APP_HAS_ENGINE_INPUT
+#include "engine/input/InputSystem.h"
+#endif
+#if APP_HAS_ENGINE_UI
+#include "engine/ui/UiSystem.h"
+#endif
+#if APP_HAS_ENGINE_PHYSICS
+#include "engine/physics/PhysicsWorld.h"
+#endif
+#if APP_HAS_ENGINE_ANIM
+#include "engine/anim/AnimationSystem.h"
+#endif
+#if APP_HAS_ENGINE_MEDIA
+#include "engine/media/MediaSystem.h"
+#endif
+#if APP_HAS_ENGINE_AUDIO
+#include "engine/audio/AudioSystem.h"
+#endif
+#if APP_HAS_ENGINE_RENDER
+#include "engine/render/RenderSystem.h"
+#endif
+#if APP_HAS_GAME
+#include "game/utilities/GameComponents.h"
+#endif
+#if APP_HAS_CONTENT
+#include "content/Content.h"
+#include "content/FlyCamera.h"
+#endif
+
+namespace app {
+
+void install_facilities(engine::World& world, const Options& o) {
+  bool has_display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+  bool offscreen_shots = !o.screenshot_file.empty() || o.demo;
+  world.screen().width = o.width;
+  world.screen().height = o.height;
+  world.screen().headless = o.headless;
+#if APP_HAS_ENGINE_PLATFORM
+  engine::install_settings(world, o.data_dir);
+#endif
+#if APP_HAS_ENGINE_INPUT
+  engine::InputOptions in;
+  in.script_path = o.input_script;
+  in.record_path = o.record_file;
+  in.use_sdl = !o.headless;
+  engine::install_input(world, in);
+#endif
+#if APP_HAS_ENGINE_UI
+  engine::install_ui(world);
+#endif
+#if APP_HAS_ENGINE_PHYSICS
+  engine::install_physics(world);
+#endif
+#if APP_HAS_ENGINE_ANIM
+  engine::install_animation(world);
+#endif
+#if APP_HAS_ENGINE_MEDIA
+  engine::install_media(world);
+#endif
+#if APP_HAS_ENGINE_AUDIO
+  engine::AudioOptions audio;
+  audio.silent = o.headless;
+  engine::install_audio(world, audio);
+#endif
+#if APP_HAS_ENGINE_RENDER
+  engine::RenderOptions r;
+  r.width = o.width;
+  r.height = o.height;
+  // Headless runs that want pictures draw offscreen with the software renderer.
+  r.headless = o.headless && !offscreen_shots;
+  r.offscreen = o.headless || !has_display;
+  if (r.offscreen && !r.headless && !std::getenv("SDL_VIDEODRIVER"))
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  engine::install_render(world, r);
+  world.screen().headless = o.headless;
+#else
+  (void)has_display;
+  (void)offscreen_shots;
+#endif
+}
+
+void install_game(engine::World& world) {
+  register_callback_scene(world);
+#if APP_HAS_GAME
+  game::register_game_components();
+#endif
+#if APP_HAS_CONTENT
+  content::register_content_components();
+  content::register_content(world);
+#endif
+  (void)world;
+}
+
+void prepare_run(engine::World& world, const Options& o) {
+#if APP_HAS_CONTENT
+  if (o.fly) content::add_fly_camera(world);
+#else
+  if (o.fly) engine::log::warn("--fly: this build has no content");
+#endif
+#if APP_HAS_ENGINE_RENDER
+  if (!o.screenshot_file.empty())
+    if (auto* r = world.system<engine::RenderSystem>())
+      r->request_screenshot(o.screenshot_file, static_cast<uint64_t>(o.screenshot_frame));
+#endif
+}
+
+}  // namespace app

@@ -1,0 +1,22 @@
+#pragma once
+// Builds the world a run needs: every facility in frame order, the game's
+// component types and the content (scenes and templates).
+#include <memory>
+
+#include "app/Options.h"
+
+namespace engine {
+class World;
+}
+
+namespace app {
+
+// Adds the facilities to `world` as the options ask (headless: null renderer,
+// silent audio, fixed frame time; --screenshot without a display: offscreen GL).
+void install_facilities(engine::World& world, const Options& options);
+// Registers the game's and the content's types, templates and scenes.
+void install_game(engine::World& world);
+// After the first scene is in: the fly camera and screenshot requests.
+void prepare_run(engine::World& world, const Options& options);
+
+}  // namespace app
