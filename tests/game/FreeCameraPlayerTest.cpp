@@ -1,0 +1,194 @@
+// The follow camera on a small world: a player standing at the origin facing
+// +z, its follow point 1.6 m up, and the rig behind it.
+#include "game/player/FreeCameraPlayer.h"
+
+#include "engine/input/InputSystem.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Contact.h"
+#include "engine/render/Camera.h"
+#include "game/player/Player.h"
+#include "tests/game/GameFixture.h"
+
+namespace game_test {
+namespace {
+
+using game::FreeCameraPlayer;
+
+class FreeCameraPlayerTest : public GameFixture {
+ protected:
+  FreeCameraPlayerTest() {
+    input = engine::install_input(world, {});
+    player_obj = world.create_object("Player");
+    player_obj->set_tag("Player");
+    player_obj->add_component<engine::CharacterController>();
+    follow = player_obj->add_child("CamFollow");
+    follow->set_local_position({0, 1.6f, 0});
+    rig_obj = world.create_object("CameraRig");
+    rig_obj->set_tag("Cam");
+    rig_obj->set_position({0, 3.4f, -4.5f});
+    engine::SceneObject* pivot = rig_obj->add_child("Pivot");
+    engine::SceneObject* cam_obj = pivot->add_child("MainCamera");
+    cam_obj->set_tag("MainCamera");
+    camera = cam_obj->add_component<engine::Camera>();
+    rig = rig_obj->add_component<FreeCameraPlayer>();
+    rig->CameraFollowObj = follow;
+    rig->playerBody = player_obj->get_component<engine::CharacterController>();
+    rig->EndFristLearp = true;  // start in place, no opening glide
+  }
+  engine::SceneObject* add_wall(const char* name, const char* tag, engine::Vec3 at,
+                                engine::Vec3 size) {
+    engine::SceneObject* o = world.create_object(name);
+    o->set_tag(tag);
+    o->set_position(at);
+    o->add_component<engine::BoxCollider>()->set_size(size);
+    return o;
+  }
+  engine::Contact touching(engine::SceneObject* other) {
+    engine::Contact c;
+    c.object = other;
+    c.root = other;
+    return c;
+  }
+  void press_v() {
+    engine::InputEvent down;
+    down.type = engine::InputEventType::KeyDown;
+    down.key = engine::Key::V;
+    input->queue(down);
+    frame();
+    engine::InputEvent up = down;
+    up.type = engine::InputEventType::KeyUp;
+    input->queue(up);
+    frame();
+  }
+
+  engine::InputSystem* input = nullptr;
+  engine::SceneObject* player_obj = nullptr;
+  engine::SceneObject* follow = nullptr;
+  engine::SceneObject* rig_obj = nullptr;
+  engine::Camera* camera = nullptr;
+  FreeCameraPlayer* rig = nullptr;
+};
+
+TEST_F(FreeCameraPlayerTest, SitsBehindTheFollowPointAtTheChosenDistanceAndHeight) {
+  simulate(1);
+  engine::Vec3 expected =
+      follow->position() + engine::Vec3(0, rig->Heightsets[0], -rig->Distances[0]);
+  EXPECT_NEAR(engine::distance(rig_obj->position(), expected), 0, 0.01f);
+  EXPECT_GT(glm::dot(rig_obj->forward(), engine::Vec3(0, 0, 1)), 0.8f) << "it looks at the player";
+}
+
+TEST_F(FreeCameraPlayerTest, FollowsThePlayersTurnTowardsItsBack) {
+  simulate(0.5f);
+  player_obj->set_euler({0, 90, 0});
+  simulate(4);
+  EXPECT_NEAR(rig_obj->position().x, -rig->Distances[0], 0.05f);
+  EXPECT_NEAR(rig_obj->position().z, 0, 0.05f);
+}
+
+TEST_F(FreeCameraPlayerTest, TheVKeyCyclesTheThreePositionsOnFoot) {
+  frame();
+  EXPECT_EQ(rig->IndexCamPos, 0);
+  press_v();
+  EXPECT_EQ(rig->IndexCamPos, 1);
+  press_v();
+  EXPECT_EQ(rig->IndexCamPos, 2);
+  press_v();
+  EXPECT_EQ(rig->IndexCamPos, 0);
+  simulate(2);
+  engine::Vec3 expected =
+      follow->position() + engine::Vec3(0, rig->Heightsets[0], -rig->Distances[0]);
+  EXPECT_NEAR(engine::distance(rig_obj->position(), expected), 0, 0.01f);
+}
+
+TEST_F(FreeCameraPlayerTest, TheVKeyDoesNothingWhileTheCarIsAirborne) {
+  frame();
+  rig->JumpDisAct = 14;  // beyond every car distance, so landing needs no reset
+  rig->CarCamSets();
+  rig->IsGroumdeCar = false;
+  press_v();
+  EXPECT_EQ(rig->IndexCamPos, 0);
+  rig->IsGroumdeCar = true;
+  frame();  // the camera notices the landing
+  press_v();
+  EXPECT_EQ(rig->IndexCamPos, 1);
+}
+
+TEST_F(FreeCameraPlayerTest, AWallTouchingTheRigClosesItToOneMetre) {
+  frame();
+  engine::SceneObject* wall = add_wall("Wall", "Builldings", {0, 3, -30}, {4, 4, 1});
+  rig->on_contact_begin(touching(wall));
+  simulate(2);
+  EXPECT_TRUE(rig->wallpush);
+  EXPECT_FLOAT_EQ(rig->Distances[0], 1);
+  EXPECT_LT(rig->Heightsets[0], 1.8f) << "it sinks as it closes in";
+}
+
+TEST_F(FreeCameraPlayerTest, ThePlayerOrACarTouchingTheRigNeverPushesIt) {
+  frame();
+  engine::SceneObject* car = add_wall("Car", "Car", {0, 3, -30}, {2, 2, 4});
+  engine::SceneObject* body = add_wall("Body", "Player", {5, 3, -30}, {1, 2, 1});
+  rig->on_contact_begin(touching(car));
+  rig->on_contact_begin(touching(body));
+  simulate(1);
+  EXPECT_TRUE(rig->ListGish.empty());
+  EXPECT_FALSE(rig->wallpush);
+  EXPECT_FLOAT_EQ(rig->Distances[0], 4.5f);
+}
+
+TEST_F(FreeCameraPlayerTest, AfterTheWallTheDistanceGrowsBackAtOnePointEightMetresASecond) {
+  frame();
+  engine::SceneObject* wall = add_wall("Wall", "Builldings", {0, 3, -30}, {4, 4, 1});
+  rig->on_contact_begin(touching(wall));
+  simulate(2);
+  ASSERT_FLOAT_EQ(rig->Distances[0], 1);
+  rig->on_contact_end(touching(wall));
+  simulate(0.5f);  // the backward ray runs every 5th frame
+  float before = rig->Distances[0];
+  simulate(1);
+  EXPECT_NEAR(rig->Distances[0] - before, 1.8f, 0.05f);
+  simulate(3);
+  EXPECT_NEAR(rig->Distances[0], 4.5f, 0.05f);
+  EXPECT_TRUE(rig->endReset);
+}
+
+TEST_F(FreeCameraPlayerTest, ABuildingBetweenTheCameraAndThePlayerIsFoundWithinFortyFrames) {
+  rig->CollisionLy = engine::LayerMask::all();
+  simulate(0.5f);
+  add_wall("Building", "Builldings", {0, 3, -2.5f}, {6, 6, 0.5f});
+  for (int i = 0; i < 41 && !rig->targetHide; ++i) frame();
+  EXPECT_TRUE(rig->targetHide);
+  EXPECT_TRUE(rig->wallpush);
+}
+
+struct RenderCase {
+  const char* name;
+  int render_dis;
+  float far_clip;
+};
+
+class FarClip : public FreeCameraPlayerTest, public ::testing::WithParamInterface<RenderCase> {};
+
+TEST_P(FarClip, ComesFromTheStoredViewDistanceAboveOneHundred) {
+  settings->set_int("RenderDis", GetParam().render_dis);
+  camera->far_clip = 777;
+  frame();
+  EXPECT_EQ(camera->far_clip, GetParam().far_clip);
+}
+
+INSTANTIATE_TEST_SUITE_P(ViewDistance, FarClip,
+                         ::testing::Values(RenderCase{"five_hundred_is_used", 500, 500},
+                                           RenderCase{"one_hundred_is_ignored", 100, 777},
+                                           RenderCase{"unset_is_ignored", 0, 777}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FreeCameraPlayerTest, AFailureMakesTheCameraRiseAtTwoMetresASecond) {
+  simulate(0.5f);
+  rig->PlayrFail = true;
+  float before = rig_obj->position().y;
+  simulate(1);
+  EXPECT_NEAR(rig_obj->position().y - before, 2, 0.05f);
+}
+
+}  // namespace
+}  // namespace game_test

@@ -1,0 +1,394 @@
+// The game state on a small world: start-of-run rules, message timers,
+// scene streaming and the failure restart.
+#include "game/gamestate/GameState.h"
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Contact.h"
+#include "game/gamestate/EnterExit_Scnes.h"
+#include "tests/game/GameFixture.h"
+
+namespace game_test {
+namespace {
+
+using game::GameState;
+
+const std::string kCaptionDead = "\u0647\u0632\uFEAE\uFEE3\uFE8E\uFBFF\uFE91 \u0627\uFEAA\uFEA7";
+const std::string kCaptionArrested = " \u06CC\u062F\uFE8E\uFE98\uFED3\u0627 \uFEAE\uFBFF\uFB94";
+const std::string kCaptionFailed =
+    "\u0645\uFE8E\uFEE4\uFE97\uFE8E\uFEE7 \uFE96\uFBFE\u0631\uFEEE\uFEE3\uFE8E\uFEE3";
+
+class GameStateTest : public GameFixture {
+ protected:
+  GameState* make_game_state(bool dev_mode = true) {
+    engine::SceneObject* o = world.create_object("GameState");
+    o->set_tag("GameState");
+    auto* gs = o->add_component<GameState>();
+    gs->DevMod = dev_mode;
+    return gs;
+  }
+  void add_empty_scene(const std::string& name) {
+    world.scenes().add_builder(name, [](engine::World&, engine::Scene&) {});
+  }
+  int loaded_count(const std::string& name) const {
+    int n = 0;
+    for (int i = 0; i < world.loaded_scene_count(); ++i)
+      if (world.loaded_scene(i).name == name) ++n;
+    return n;
+  }
+};
+
+// ---- Start of a game run ----------------------------------------------------------------
+
+struct StartCase {
+  const char* name;
+  std::map<std::string, int> stored;
+  bool dev_mode;
+  int scene_set_position;
+  int expected_position;
+  int expected_slot;
+  int expected_new_game_flag;  // "NewGameAgain" afterwards
+};
+
+class StartOfRun : public GameStateTest, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(StartOfRun, StoryPositionComesFromTheStoredSlot) {
+  const StartCase& c = GetParam();
+  for (const auto& [key, value] : c.stored) settings->set_int(key, value);
+  GameState* gs = make_game_state(c.dev_mode);
+  gs->CinematicsLevelsCount = c.scene_set_position;
+  frame();
+  EXPECT_EQ(gs->CinematicsLevelsCount, c.expected_position);
+  EXPECT_EQ(gs->IndexLastSave, c.expected_slot);
+  EXPECT_EQ(settings->get_int("NewGameAgain"), c.expected_new_game_flag);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Slots, StartOfRun,
+    ::testing::Values(StartCase{"new_game_starts_at_zero_and_clears_the_request",
+                                {{"NewGameAgain", 1}, {"SaveContineu", 5}, {"LoadIndex", 2}},
+                                false,
+                                3,
+                                0,
+                                0,
+                                0},
+                      StartCase{"no_slot_reads_the_continue_record",
+                                {{"LoadIndex", 0}, {"LastSave", 0}, {"SaveContineu", 2}},
+                                false,
+                                0,
+                                2,
+                                0,
+                                0},
+                      StartCase{"load_index_three_reads_the_slot_three_level",
+                                {{"LoadIndex", 3}, {"SaveProfLevel3", 4}, {"SaveContineu", 1}},
+                                false,
+                                0,
+                                4,
+                                3,
+                                0},
+                      StartCase{"last_save_is_used_when_no_slot_was_asked_for",
+                                {{"LastSave", 2}, {"SaveProfLevel2", 6}, {"SaveContineu", 1}},
+                                false,
+                                0,
+                                6,
+                                2,
+                                0},
+                      StartCase{"developer_mode_neither_reads_nor_writes",
+                                {{"NewGameAgain", 1}, {"SaveContineu", 5}},
+                                true,
+                                7,
+                                7,
+                                0,
+                                1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Messages ----------------------------------------------------------------------------
+
+struct LineCheck {
+  float at;  // seconds after the message was shown
+  std::string plain;
+  std::string level;
+};
+
+struct MessageCase {
+  const char* name;
+  std::string plain;              // shown on the plain line ("" for none)
+  std::string level;              // shown on the level line ("" for none)
+  std::vector<std::string> list;  // shown as a message list (empty for none)
+  std::vector<LineCheck> checks;  // in time order
+};
+
+class MessageTimers : public GameStateTest, public ::testing::WithParamInterface<MessageCase> {};
+
+TEST_P(MessageTimers, LinesClearAfterTheirDisplayTimes) {
+  const MessageCase& c = GetParam();
+  GameState* gs = make_game_state();
+  frame();
+  if (!c.plain.empty()) gs->ShowMsgs(c.plain, false, false);
+  if (!c.level.empty()) gs->ShowMsgs(c.level, true, false);
+  if (!c.list.empty()) {
+    gs->ListMsgs = c.list;
+    gs->ShowMsgs("", false, true);
+  }
+  float elapsed = 0;
+  for (const LineCheck& check : c.checks) {
+    simulate(check.at - elapsed);
+    elapsed = check.at;
+    EXPECT_EQ(gs->plain_line(), check.plain) << "plain line at " << check.at << " s";
+    EXPECT_EQ(gs->level_line(), check.level) << "level line at " << check.at << " s";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Timers, MessageTimers,
+    ::testing::Values(
+        MessageCase{
+            "plain_message_stays_five_seconds", "hi", "", {}, {{4.9f, "hi", ""}, {5.2f, "", ""}}},
+        MessageCase{
+            "level_message_stays_ten_seconds", "", "go", {}, {{9.9f, "", "go"}, {10.2f, "", ""}}},
+        MessageCase{"both_lines_share_one_timer_so_the_plain_one_goes_at_two_and_a_half",
+                    "hi",
+                    "go",
+                    {},
+                    {{2.4f, "hi", "go"}, {2.6f, "", "go"}, {12.4f, "", "go"}, {12.7f, "", ""}}},
+        MessageCase{"a_three_entry_list_shows_five_five_and_two_and_a_half_seconds",
+                    "",
+                    "",
+                    {"one", "two", "three"},
+                    {{4.9f, "", "one"},
+                     {5.2f, "", "two"},
+                     {9.9f, "", "two"},
+                     {10.2f, "", "three"},
+                     {12.4f, "", "three"},
+                     {12.8f, "", ""}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GameStateTest, ASecondMessageListStartsAgainAtItsFirstEntry) {
+  GameState* gs = make_game_state();
+  frame();
+  gs->ListMsgs = {"a", "b"};
+  gs->ShowMsgs("", false, true);
+  simulate(8);
+  EXPECT_EQ(gs->level_line(), "");
+  EXPECT_TRUE(gs->ListMsgs.empty());
+  gs->ListMsgs = {"c", "d", "e"};
+  gs->ShowMsgs("", false, true);
+  EXPECT_EQ(gs->level_line(), "c");
+  simulate(5.2f);
+  EXPECT_EQ(gs->level_line(), "d");
+}
+
+// ---- Scene streaming ------------------------------------------------------------------------
+
+TEST_F(GameStateTest, ASceneThatIsNotLoadedIsLoadedAndRemembered) {
+  add_empty_scene("Int_Garage");
+  GameState* gs = make_game_state();
+  frame();
+  gs->SceneControl("Int_Garage");
+  simulate(0.1f);
+  EXPECT_EQ(loaded_count("Int_Garage"), 1);
+  EXPECT_EQ(gs->lastScneName, "Int_Garage");
+}
+
+TEST_F(GameStateTest, ASceneThatIsAlreadyLoadedIsNotLoadedAgain) {
+  add_empty_scene("Int_Garage");
+  ASSERT_TRUE(world.load_scene_now("Int_Garage", engine::LoadMode::Additive));
+  GameState* gs = make_game_state();
+  frame();
+  gs->SceneControl("Int_Garage");
+  simulate(0.2f);
+  EXPECT_EQ(loaded_count("Int_Garage"), 1);
+  EXPECT_EQ(gs->curentThisScene, 0);
+  // Asked again once it is loaded by someone else: still one copy.
+  gs->SceneControl("Int_Garage");
+  simulate(0.2f);
+  EXPECT_EQ(loaded_count("Int_Garage"), 1);
+}
+
+TEST_F(GameStateTest, TheStoryUnloadsTheLevelSceneButNeverACityPart) {
+  for (const char* s : {"Int_Garage", "CitySens", "L03_Warehouse"}) add_empty_scene(s);
+  GameState* gs = make_game_state();
+  gs->ScenesLevel = {"Int_Garage", "CitySens", "L03_Warehouse"};
+  frame();  // the start loads the scene of position 0
+  simulate(0.1f);
+  ASSERT_EQ(loaded_count("Int_Garage"), 1);
+  EXPECT_TRUE(gs->InteriorScene);
+
+  gs->CinematicsLevelsCount = 1;
+  gs->SceneControl("CitySens");
+  simulate(0.2f);
+  EXPECT_EQ(loaded_count("Int_Garage"), 0);
+  EXPECT_EQ(loaded_count("CitySens"), 1);
+  EXPECT_FALSE(gs->InteriorScene);
+
+  gs->CinematicsLevelsCount = 2;
+  gs->SceneControl("L03_Warehouse");
+  simulate(0.2f);
+  EXPECT_EQ(loaded_count("CitySens"), 1);
+  EXPECT_EQ(loaded_count("L03_Warehouse"), 1);
+  EXPECT_TRUE(gs->InteriorScene);
+}
+
+TEST_F(GameStateTest, ADoorIntoASceneAlreadyLoadedLoadsNothingAndForgetsTheLevelScene) {
+  add_empty_scene("Int_Garage");
+  ASSERT_TRUE(world.load_scene_now("Int_Garage", engine::LoadMode::Additive));
+  GameState* gs = make_game_state();
+  frame();
+  gs->lastScneName = "Something";
+  gs->EnterExitScenesControl("CitySens", "Int_Garage", nullptr);
+  simulate(0.2f);
+  EXPECT_EQ(loaded_count("Int_Garage"), 1);
+  EXPECT_EQ(gs->lastScneName, "");
+  EXPECT_TRUE(gs->InteriorScene);
+}
+
+TEST_F(GameStateTest, ADoorClosedAtTheCurrentStoryPositionDoesNothing) {
+  add_empty_scene("Int_Garage");
+  GameState* gs = make_game_state();
+  gs->CinematicsLevelsCount = 5;
+  engine::SceneObject* player = world.create_object("Player");
+  player->set_tag("Player");
+  auto* body = player->add_component<engine::BoxCollider>();
+  engine::SceneObject* door_obj = world.create_object("Door");
+  auto* door = door_obj->add_component<game::EnterExit_Scnes>();
+  door->LoadScens = "Int_Garage";
+  door->UnloadScens = "CitySens";
+  door->UnworkInLevelCinematics = {0, 5};
+  frame();
+
+  engine::TriggerEvent walk_in;
+  walk_in.other = body;
+  door->on_trigger_enter(walk_in);
+  simulate(0.2f);
+  EXPECT_EQ(loaded_count("Int_Garage"), 0);
+
+  gs->CinematicsLevelsCount = 4;  // open at this position
+  door->on_trigger_enter(walk_in);
+  simulate(0.2f);
+  EXPECT_EQ(loaded_count("Int_Garage"), 1);
+  EXPECT_EQ(gs->lastScneName, "Int_Garage");
+}
+
+// ---- Failure and restart --------------------------------------------------------------------
+
+struct CaptionCase {
+  const char* name;
+  bool dead, arrested, game_over;
+  const std::string* caption;
+};
+
+class FailureCaption : public GameStateTest, public ::testing::WithParamInterface<CaptionCase> {};
+
+TEST_P(FailureCaption, TheLaterCauseInOrderNamesTheCaption) {
+  const CaptionCase& c = GetParam();
+  GameState* gs = make_game_state();
+  frame();
+  gs->PlayerDeadAndDasgir(c.dead, c.arrested, c.game_over);
+  EXPECT_TRUE(gs->DeadDasgir);
+  EXPECT_EQ(gs->caption(), *c.caption);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Captions, FailureCaption,
+    ::testing::Values(CaptionCase{"death", true, false, false, &kCaptionDead},
+                      CaptionCase{"arrest", false, true, false, &kCaptionArrested},
+                      CaptionCase{"failed_mission", false, false, true, &kCaptionFailed},
+                      CaptionCase{"dead_and_arrested_in_one_frame", true, true, false,
+                                  &kCaptionArrested}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GameStateTest, ThirtySecondsWithoutReachingTheCheckpointFailsTheMission) {
+  GameState* gs = make_game_state();
+  frame();
+  gs->TimeToNextPos = 30;
+  simulate(29.8f);
+  EXPECT_FALSE(gs->DeadDasgir);
+  simulate(0.4f);
+  EXPECT_TRUE(gs->DeadDasgir);
+  EXPECT_EQ(gs->caption(), kCaptionFailed);
+}
+
+TEST_F(GameStateTest, ALostImportantObjectFailsTheMissionUnlessADoorChangeIsUnderWay) {
+  GameState* gs = make_game_state();
+  engine::SceneObject* car = world.create_object("LevelCar");
+  engine::SceneObject* friend_obj = world.create_object("Friend");
+  gs->ImportantObjectsList = {car, friend_obj};
+  frame();
+  gs->WiteDisActorLose = true;
+  world.destroy(car);
+  simulate(0.5f);
+  EXPECT_FALSE(gs->DeadDasgir);
+  gs->WiteDisActorLose = false;
+  frame();
+  EXPECT_TRUE(gs->DeadDasgir);
+}
+
+TEST_F(GameStateTest, AFailureReloadsThePlaySceneEightSecondsLater) {
+  int builds = 0;
+  world.scenes().add_builder("LightAndPlayerSens", [&builds](engine::World& w, engine::Scene&) {
+    ++builds;
+    engine::SceneObject* o = w.create_object("GameState");
+    o->set_tag("GameState");
+    o->add_component<GameState>()->DevMod = true;
+  });
+  ASSERT_TRUE(world.load_scene_now("LightAndPlayerSens"));
+  ASSERT_EQ(builds, 1);
+  auto* gs = world.find_with_tag("GameState")->get_component<GameState>();
+  frame();
+  gs->PlayerDeadAndDasgir(false, false, true);
+  simulate(7.8f);
+  EXPECT_EQ(builds, 1);
+  simulate(0.5f);
+  EXPECT_EQ(builds, 2);
+  auto* fresh = world.find_with_tag("GameState")->get_component<GameState>();
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_FALSE(fresh->DeadDasgir);
+  simulate(1);
+  EXPECT_EQ(builds, 2) << "one failure reloads once";
+}
+
+TEST_F(GameStateTest, AFullCinematicsEndAdvancesTheStoryAndSpawnsTheNextLevelTwoSecondsLater) {
+  engine::SceneObject* level_tpl = world.create_template("Level1");
+  level_tpl->set_tag("LevelMng");
+  GameState* gs = make_game_state();
+  gs->CinematicsLevelsInfos = {nullptr, level_tpl};
+  gs->ScenesLevel = {"", ""};
+  frame();
+  gs->FineCine();
+  EXPECT_EQ(gs->CinematicsLevelsCount, 1);
+  simulate(1.9f);
+  EXPECT_FALSE(gs->ThisLevelInfos);
+  simulate(0.2f);
+  ASSERT_TRUE(gs->ThisLevelInfos);
+  EXPECT_EQ(gs->ThisLevelInfos->position(), gs->object().position());
+}
+
+TEST_F(GameStateTest, AShortCinematicsEndLeavesTheStoryPositionAlone) {
+  GameState* gs = make_game_state();
+  gs->CinematicsLevelsInfos = {nullptr, nullptr};
+  gs->ScenesLevel = {"", ""};
+  engine::SceneObject* timeline_obj = world.create_object("Timeline");
+  auto* timeline = timeline_obj->add_component<engine::BoxCollider>();  // any component will do
+  frame();
+  gs->RunSmallCine = true;
+  gs->GetRunPlayableDirector = timeline;
+  gs->FineCine();
+  EXPECT_EQ(gs->CinematicsLevelsCount, 0);
+  EXPECT_FALSE(gs->RunSmallCine);
+  EXPECT_FALSE(gs->StartTimerChangeStory);
+}
+
+TEST(CitySceneParts, AreExactlyTheThreeCityNames) {
+  for (const char* name : {"CitySens", "City_Part_1", "City_Part_2"})
+    EXPECT_TRUE(game::is_city_scene_part(name)) << name;
+  for (const char* name : {"citysens", "City_Part_3", "Int_Garage", "", "CitySens "})
+    EXPECT_FALSE(game::is_city_scene_part(name)) << name;
+}
+
+}  // namespace
+}  // namespace game_test
