@@ -171,7 +171,8 @@ Field list_field(std::string name, std::vector<T>& v, Check check) {
 
 void FieldList::add(std::string name, std::vector<int>& v) {
   fields_.push_back(list_field(std::move(name), v, [](const json& e) {
-    return e.is_number_integer() || (e.is_number() && std::abs(e.get<double>()) < 2147483647.0);
+    // The same range as a single int field: a larger whole number would wrap silently.
+    return e.is_number() && e.get<double>() >= -2147483648.0 && e.get<double>() <= 2147483647.0;
   }));
 }
 
