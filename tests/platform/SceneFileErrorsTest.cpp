@@ -235,6 +235,36 @@ TEST_F(SceneFiles, SkippedPartsAreEachNamedWhileTheRestLoads) {
   EXPECT_FALSE(f->target);
 }
 
+TEST_F(SceneFiles, NumbersOutOfRangeForWholeNumberFieldsAreRefusedAndKeepTheField) {
+  struct Case {
+    const char* fields;
+    const char* field;
+  };
+  const Case cases[] = {
+      {R"({"count": 10000000000})", "count"}, {R"({"count": -2147483649})", "count"},
+      {R"({"count": 1e300})", "count"},       {R"({"ids": [1, 10000000000]})", "ids"},
+      {R"({"ids": [-2147483649]})", "ids"},   {R"({"ids": [18446744073709551615]})", "ids"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fields);
+    World world;
+    std::string text = R"({"objects": [{"name": "Bus", "components": [{"type": "EveryField",
+        "fields": )" + std::string(c.fields) +
+                       "}]}]}";
+    SceneFileResult r = engine::load_scene_text(world, text, "bus.json", world.active_scene());
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_EQ(r.warnings.size(), 1u);
+    EXPECT_EQ(r.warnings[0].rfind(std::string("bus.json: objects[0].components[0].fields.") +
+                                      c.field + ": value of the wrong type",
+                                  0),
+              0u)
+        << r.warnings[0];
+    EveryField* f = world.find_by_name("Bus")->get_component<EveryField>();
+    EXPECT_EQ(f->count, 0);
+    EXPECT_TRUE(f->ids.empty());
+  }
+}
+
 TEST_F(SceneFiles, EveryKindOfFieldIsReadFromTheSampleStreet) {
   World world;
   SceneFileResult r =
