@@ -1,0 +1,317 @@
+#include "engine/physics/CharacterController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/physics/Contact.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/internal/Impl.h"
+
+namespace engine {
+
+using namespace physics_internal;
+
+namespace {
+
+constexpr int kSlideIterations = 4;
+constexpr int kRecoverIterations = 3;
+
+struct Touch {
+  Collider* collider;
+  Vec3 point;
+  Vec3 normal;
+};
+
+// Pushes the capsule out of whatever it overlaps.
+struct Overlaps : btCollisionWorld::ContactResultCallback {
+  const Impl& impl;
+  const QueryFilter& filter;
+  const btCollisionObject* self;
+  btVector3 push{0, 0, 0};
+  btScalar deepest = 0;
+  Overlaps(const Impl& i, const QueryFilter& f, const btCollisionObject* s)
+      : impl(i), filter(f), self(s) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return impl.accepts(filter, static_cast<btCollisionObject*>(proxy->m_clientObject));
+  }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                           const btCollisionObjectWrapper* w1, int, int index1) override {
+    bool self_first = w0->getCollisionObject() == self;
+    const btCollisionObject* other =
+        self_first ? w1->getCollisionObject() : w0->getCollisionObject();
+    ColliderRec* rec = impl.resolve_rec(other, self_first ? index1 : index0);
+    if (!rec || !impl.accepts(filter, *rec)) return 0;
+    btScalar d = cp.getDistance();
+    if (d >= -1e-4f) return 0;
+    if (d < deepest) {
+      deepest = d;
+      // The normal points from the second object towards the first.
+      push = (self_first ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB) * -d;
+    }
+    return 0;
+  }
+};
+
+}  // namespace
+
+CharacterController::CharacterController(const CharacterController& o)
+    : Collider(o),
+      height_(o.height_),
+      radius_(o.radius_),
+      center_(o.center_),
+      step_offset_(o.step_offset_),
+      slope_limit_(o.slope_limit_),
+      skin_width_(o.skin_width_) {}
+
+void CharacterController::set_height(float metres) {
+  height_ = metres;
+  shape_changed();
+}
+
+void CharacterController::set_radius(float metres) {
+  radius_ = metres;
+  shape_changed();
+}
+
+void CharacterController::set_center(Vec3 local) {
+  center_ = local;
+  shape_changed();
+}
+
+Vec3 CharacterController::world_center() const {
+  const SceneObject& o = object();
+  return o.position() + o.rotation() * center_;
+}
+
+ColliderShape CharacterController::shape() const {
+  ColliderShape s;
+  s.kind = ColliderShape::Kind::Capsule;
+  s.center = center_;
+  s.radius = radius_;
+  s.height = std::max(height_, 2 * radius_);
+  s.direction = 1;
+  return s;
+}
+
+void CharacterController::move(Vec3 delta) {
+  SceneObject& o = object();
+  float dt = world().time().dt;
+  ColliderRec* rec = sim_rec();
+  if (rec && (rec->dirty || !rec->object)) rec->impl->sync_structure();
+  if (!live() || !rec || !rec->object || !rec->shape) {
+    // Without collision the controller simply goes where it is sent.
+    o.set_position(o.position() + delta);
+    velocity_ = dt > 0 ? delta / dt : Vec3(0);
+    grounded_ = false;
+    return;
+  }
+  Impl& m = *rec->impl;
+  const auto& capsule = static_cast<const btConvexShape&>(*rec->shape);
+  btCollisionObject* self = rec->object.get();
+  QueryFilter filter;
+  filter.collide_with_layer = o.layer();
+  filter.skip_family = &o;
+  filter.skip_object = self;
+
+  const float skin = std::max(0.001f, skin_width_);
+  const float cos_limit = std::cos(std::clamp(slope_limit_, 0.0f, 90.0f) * kDegToRad);
+  const Vec3 up(0, 1, 0);
+  std::vector<Touch> touches;
+
+  auto place = [&](Vec3 c) {
+    btTransform t;
+    t.setIdentity();
+    t.setOrigin(bt(c));
+    self->setWorldTransform(t);
+  };
+  auto cast = [&](Vec3 from, Vec3 to) {
+    btTransform a, b;
+    a.setIdentity();
+    b.setIdentity();
+    a.setOrigin(bt(from));
+    b.setOrigin(bt(to));
+    return m.sweep(capsule, a, b, filter);
+  };
+  auto touch = [&](const QueryHit& h) { touches.push_back({h.rec->collider, h.point, h.normal}); };
+  // Moves along `motion` until something stops it; returns the distance travelled.
+  auto advance = [&](Vec3& pos, Vec3 motion, std::optional<QueryHit>& hit) {
+    float len = glm::length(motion);
+    if (len < 1e-6f) return 0.0f;
+    hit = cast(pos, pos + motion);
+    if (!hit) {
+      pos += motion;
+      return len;
+    }
+    float travel = std::max(0.0f, hit->fraction * len - skin);
+    pos += motion / len * travel;
+    touch(*hit);
+    return travel;
+  };
+  // Collide and slide: what a surface blocks is dropped, the rest carries on
+  // along it. Ground too steep to walk is a wall.
+  auto slide = [&](Vec3& pos, Vec3 motion) {
+    Vec3 remaining = motion;
+    for (int i = 0; i < kSlideIterations && glm::length(remaining) > 1e-5f; ++i) {
+      std::optional<QueryHit> hit;
+      float len = glm::length(remaining);
+      float travel = advance(pos, remaining, hit);
+      if (!hit) break;
+      Vec3 n = hit->normal;
+      if (n.y < cos_limit) {
+        n.y = 0;
+        if (glm::length(n) < 1e-4f) break;
+        n = glm::normalize(n);
+      }
+      Vec3 left = remaining * (1.0f - travel / len);
+      left -= n * glm::dot(left, n);
+      if (glm::dot(left, motion) <= 1e-7f) break;
+      remaining = left;
+    }
+  };
+
+  Vec3 start = world_center();
+  Vec3 pos = start;
+  // Get out of anything that moved into the capsule since the last move.
+  for (int i = 0; i < kRecoverIterations; ++i) {
+    place(pos);
+    Overlaps overlaps(m, filter, self);
+    m.dynamics.contactTest(self, overlaps);
+    if (overlaps.deepest >= 0) break;
+    pos += to_vec(overlaps.push);
+  }
+
+  Vec3 horizontal(delta.x, 0, delta.z);
+  float rise = std::max(0.0f, delta.y);
+  float fall = std::max(0.0f, -delta.y);
+  bool was_grounded = grounded_;
+
+  struct Result {
+    Vec3 pos;
+    bool grounded = false;
+    bool on_steep = false;
+    float support = -1e30f;  // height of what it stands on
+    std::vector<Touch> touches;
+  };
+  auto attempt = [&](float step) {
+    touches.clear();
+    Result r;
+    Vec3 p = pos;
+    std::optional<QueryHit> hit;
+    float raised = advance(p, up * (rise + step), hit);
+    slide(p, horizontal);
+    if (rise > 0) {
+      r.pos = p;  // rising: nothing underfoot
+      r.touches = touches;
+      return r;
+    }
+    float stepped = std::max(0.0f, raised);
+    float drop = stepped + fall;
+    // Probe a little further to keep contact, and a step further when walking down stairs.
+    float probe = drop + 2 * skin + (was_grounded ? step_offset_ : 0);
+    auto ground = cast(p, p - up * probe);
+    if (ground) {
+      float dist = ground->fraction * probe;
+      bool walkable = ground->normal.y >= cos_limit;
+      if (!walkable) {
+        // The round bottom meets a ledge's edge at a slant: ask the surfaces on
+        // either side of the edge, just below the touching point.
+        Vec3 side = p - ground->point;
+        side.y = 0;
+        if (glm::length(side) > 1e-4f) side = glm::normalize(side) * 0.02f;
+        for (float k : {1.0f, -1.0f}) {
+          Vec3 from = ground->point + side * k + up * 0.05f;
+          auto surface = m.ray_closest(from, from - up * 0.1f, filter);
+          if (surface && surface->normal.y >= cos_limit) {
+            walkable = true;
+            r.support = std::max(r.support, surface->point.y);
+          }
+        }
+      } else {
+        r.support = ground->point.y;
+      }
+      if (walkable || dist <= drop + 2 * skin) {
+        p.y -= std::max(0.0f, dist - skin);
+        touch(*ground);
+        r.grounded = walkable;
+        r.on_steep = !walkable;
+        if (!walkable) {
+          // Slide down a slope too steep to stand on.
+          Vec3 rest = -up * std::max(0.0f, drop - dist);
+          Vec3 n = ground->normal;
+          rest -= n * glm::dot(rest, n);
+          std::optional<QueryHit> more;
+          advance(p, rest, more);
+        }
+      } else {
+        p.y -= drop;
+      }
+    } else {
+      p.y -= drop;
+    }
+    r.pos = p;
+    r.touches = touches;
+    return r;
+  };
+
+  bool try_step = step_offset_ > 0 && was_grounded && rise == 0 && glm::length(horizontal) > 1e-6f;
+  Result result;
+  if (try_step) {
+    result = attempt(step_offset_);
+    // A step that ends on steep ground, in the air, or on a ledge higher than the
+    // step offset (reached by riding up its edge) is no step.
+    float feet = start.y - std::max(height_ * 0.5f, radius_);
+    if (!result.grounded || result.on_steep || result.support > feet + step_offset_ + 2 * skin)
+      result = attempt(0);
+  } else {
+    result = attempt(0);
+  }
+
+  place(result.pos);
+  o.set_position(o.position() + (result.pos - start));
+  rec->seen_version = o.transform_version();
+  m.dynamics.updateSingleAabb(self);
+  grounded_ = result.grounded;
+  velocity_ = dt > 0 ? (result.pos - start) / dt : Vec3(0);
+
+  // Report each collider touched once, after the move is done.
+  std::vector<Touch> unique;
+  for (const Touch& t : result.touches) {
+    bool seen = false;
+    for (const Touch& u : unique) seen |= u.collider == t.collider;
+    if (!seen) unique.push_back(t);
+  }
+  if (unique.empty() || !o.active_in_hierarchy()) return;
+  float length = glm::length(delta);
+  Vec3 dir = length > 1e-6f ? delta / length : Vec3(0);
+  std::vector<Ref<Collider>> refs;
+  for (const Touch& t : unique) refs.emplace_back(t.collider);
+  for (size_t i = 0; i < unique.size(); ++i) {
+    Collider* c = refs[i].get();
+    if (!c) continue;
+    ControllerHit hit;
+    hit.collider = c;
+    hit.object = &c->object();
+    hit.body = c->attached_body();
+    hit.point = unique[i].point;
+    hit.normal = unique[i].normal;
+    hit.move_direction = dir;
+    hit.move_length = length;
+    for (Behaviour* b : o.get_components<Behaviour>())
+      if (b->attached()) b->on_controller_hit(hit);
+  }
+}
+
+void CharacterController::list_fields(FieldList& f) {
+  Collider::list_fields(f);
+  f.add("height", height_);
+  f.add("radius", radius_);
+  f.add("center", center_);
+  f.add("step_offset", step_offset_);
+  f.add("slope_limit", slope_limit_);
+  f.add("skin_width", skin_width_);
+}
+
+}  // namespace engine

@@ -1,0 +1,83 @@
+#pragma once
+// The physics facility: rigid bodies, colliders, triggers, queries, wheels,
+// character controllers and joints, simulated by Bullet.
+//
+// Each physics step it takes teleports (objects moved by transform) into the
+// simulation, runs the wheels, steps once by the step length, writes the
+// dynamic bodies' poses back to their objects and then delivers contact and
+// trigger callbacks (begin/enter, stay, end/exit) to the behaviours on each
+// collider's object and on its body's object, disabled ones included, never to
+// objects that are inactive in the hierarchy.
+//
+// Rules picked where the game leaves room:
+// - A pair reports only when one side has a body or is a character controller.
+// - A collider created, enabled, activated or teleported onto others that are
+//   already there reports enter on the next step.
+// - Disabling, deactivating or destroying either side reports exit at once.
+// - Queries skip triggers unless asked, and skip the "Ignore Raycast" layer by default.
+#include <limits>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/core/Layers.h"
+#include "engine/core/Math.h"
+#include "engine/core/System.h"
+#include "engine/physics/RaycastHit.h"
+
+namespace engine {
+
+class World;
+class Collider;
+
+namespace physics_internal {
+struct Impl;
+}
+
+class PhysicsWorld : public System {
+ public:
+  explicit PhysicsWorld(World& world);
+  ~PhysicsWorld() override;
+  const char* name() const override { return "physics"; }
+  void physics_step(World& world, float step_seconds) override;
+
+  Vec3 gravity() const { return gravity_; }
+  void set_gravity(Vec3 g);  // m/s²
+
+  static constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+  // Nearest hit along `dir` (need not be unit) within `max_distance` metres.
+  std::optional<RaycastHit> raycast(Vec3 origin, Vec3 dir, float max_distance = kInfinity,
+                                    LayerMask mask = Layers::default_query_mask(),
+                                    bool hit_triggers = false);
+  // Every hit, nearest first.
+  std::vector<RaycastHit> raycast_all(Vec3 origin, Vec3 dir, float max_distance = kInfinity,
+                                      LayerMask mask = Layers::default_query_mask(),
+                                      bool hit_triggers = false);
+  // Nearest hit on the segment from a to b.
+  std::optional<RaycastHit> linecast(Vec3 a, Vec3 b, LayerMask mask = Layers::default_query_mask(),
+                                     bool hit_triggers = false);
+  // Nearest hit of a sphere of `radius` swept along `dir`.
+  std::optional<RaycastHit> sphere_cast(Vec3 origin, float radius, Vec3 dir,
+                                        float max_distance = kInfinity,
+                                        LayerMask mask = Layers::default_query_mask(),
+                                        bool hit_triggers = false);
+
+  // Steps the simulation has run.
+  uint64_t step_count() const { return step_count_; }
+
+  physics_internal::Impl& impl() { return *impl_; }
+
+ private:
+  World& world_;
+  Vec3 gravity_{0, -9.81f, 0};
+  uint64_t step_count_ = 0;
+  std::unique_ptr<physics_internal::Impl> impl_;
+};
+
+// Adds the physics facility to the world (once) and registers the physics
+// component types for scene files.
+PhysicsWorld* install_physics(World& world);
+void register_physics_components();
+
+}  // namespace engine

@@ -1,0 +1,310 @@
+#include "engine/physics/WheelCollider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/internal/Impl.h"
+
+namespace engine {
+
+using namespace physics_internal;
+
+namespace {
+// Below this ground speed (m/s) the tyre grips like static friction.
+constexpr float kWalkingSpeed = 1.5f;
+// Slip is measured against at least this speed (m/s), so it stays finite when stopped.
+constexpr float kSlipSpeedFloor = 1.0f;
+
+float smooth01(float x) {
+  x = std::clamp(x, 0.0f, 1.0f);
+  return x * x * (3 - 2 * x);
+}
+
+// The tyre force along one direction: `wanted` is the force that would cancel the
+// slip within this step, `slip` the curve input and `speed` the ground speed.
+float tyre_force(float wanted, float slip, float load, const WheelFrictionCurve& curve,
+                 float speed) {
+  float grip = curve.evaluate(slip) * load;
+  // Sliding: the curve's force, never more than cancelling the slip needs.
+  float sliding = std::copysign(std::min(grip, std::fabs(wanted)), wanted);
+  // Walking pace and below: match the ground up to the peak grip, like static friction.
+  float peak = std::max(0.0f, curve.extremum_value * curve.stiffness) * load;
+  float holding = std::clamp(wanted, -peak, peak);
+  float w = smooth01((speed - 0.5f * kWalkingSpeed) / (0.5f * kWalkingSpeed));
+  return holding + (sliding - holding) * w;
+}
+}  // namespace
+
+float WheelFrictionCurve::evaluate(float slip) const {
+  float s = std::fabs(slip);
+  float es = std::max(1e-4f, extremum_slip);
+  float as = std::max(es + 1e-4f, asymptote_slip);
+  float v;
+  if (s <= es) {
+    float t = s / es;
+    v = extremum_value * t * (2 - t);  // rises steeply, level at the peak
+  } else if (s < as) {
+    float t = smooth01((s - es) / (as - es));
+    v = extremum_value + (asymptote_value - extremum_value) * t;
+  } else {
+    v = asymptote_value;
+  }
+  return std::max(0.0f, v * stiffness);
+}
+
+// The wheel's simulation, run before each step by the physics facility.
+struct WheelSolver {
+  WheelCollider& w;
+  Impl& m;
+  float dt;
+  BodyRec* body = nullptr;
+
+  BodyRec* find_body() const {
+    RigidBody* b = w.attached_body();
+    if (!b || !b->rec_) return nullptr;
+    BodyRec* r = b->rec_.get();
+    return r->in_world ? r : nullptr;
+  }
+
+  Quat body_rotation() const {
+    return body ? to_quat(body->rb->getWorldTransform().getRotation()) : w.object().rotation();
+  }
+
+  // A sleeping car stays asleep until it is driven.
+  bool asleep() const {
+    if (body->rb->isActive()) return false;
+    if (w.motor_torque == 0) return true;
+    body->rb->activate(true);
+    return false;
+  }
+
+  float inertia() const { return std::max(0.05f, 0.5f * w.mass * w.radius * w.radius); }
+
+  void suspension() {
+    body = find_body();
+    w.grounded_ = false;
+    w.load_ = 0;
+    w.hit_ = WheelHit{};
+    float travel = std::max(0.0f, w.suspension_distance);
+    float radius = std::max(0.01f, w.radius);
+    w.extension_ = travel;
+    if (!w.live()) return;
+    Vec3 up = body_rotation() * Vec3(0, 1, 0);
+    Vec3 mount = w.object().transform_point(w.center);
+    QueryFilter f;
+    f.collide_with_layer = w.object().layer();
+    f.skip_body = body;
+    if (body) f.skip_family = &body->body->object();
+    float reach = travel + radius;
+    auto hit = m.ray_closest(mount, mount - up * reach, f);
+    if (!hit) return;
+    float dist = hit->fraction * reach;
+    float extension = dist - radius;  // below zero: pressed past the top of the travel
+    w.extension_ = std::clamp(extension, 0.0f, travel);
+    w.grounded_ = true;
+    w.hit_.point = hit->point;
+    w.hit_.normal = hit->normal;
+    w.hit_.collider = hit->rec->collider;
+    if (!body || body->body->is_kinematic()) return;
+    ++body->grounded_wheels;
+    if (asleep()) return;
+    const JointSpring& s = w.suspension_spring;
+    float rest = std::clamp(s.target_position, 0.0f, 1.0f) * travel;
+    Vec3 centre = mount - up * w.extension_;
+    Vec3 v = point_velocity(hit->point) - ground_velocity(*hit);
+    float compressing = -glm::dot(v, up);
+    float force = s.spring * (rest - extension) + s.damper * compressing;
+    w.load_ = std::max(0.0f, force);
+    w.hit_.force = w.load_;
+    body->rb->applyForce(bt(up * w.load_), bt(centre) - body->rb->getCenterOfMassPosition());
+  }
+
+  Vec3 point_velocity(Vec3 p) const {
+    return to_vec(body->rb->getVelocityInLocalPoint(bt(p) - body->rb->getCenterOfMassPosition()));
+  }
+
+  static Vec3 ground_velocity(const QueryHit& h) {
+    RigidBody* b = h.rec->owner ? h.rec->owner->body : nullptr;
+    return b ? b->point_velocity(h.point) : Vec3(0);
+  }
+
+  // Free spin in the air or without a body: motor, bearing drag and brake only.
+  void spin_free() {
+    float I = inertia();
+    float omega = w.omega_ + (w.motor_torque - w.wheel_damping_rate * w.omega_) / I * dt;
+    float brake = std::max(0.0f, w.brake_torque) / I * dt;
+    w.omega_ = std::fabs(omega) <= brake ? 0.0f : omega - std::copysign(brake, omega);
+    w.spin_ += w.omega_ * dt;
+  }
+
+  void friction() {
+    if (!w.live()) return;
+    if (!w.grounded_ || !body || body->body->is_kinematic()) {
+      spin_free();
+      return;
+    }
+    if (asleep()) {
+      w.omega_ = 0;  // a parked car's wheels rest with it
+      return;
+    }
+    btRigidBody& rb = *body->rb;
+    RigidBody& rbody = *body->body;
+    Quat q = body_rotation();
+    Vec3 up = q * Vec3(0, 1, 0);
+    Vec3 n = w.hit_.normal;
+    Vec3 heading = q * (angle_axis(w.steer_angle, Vec3(0, 1, 0)) * Vec3(0, 0, 1));
+    Vec3 f = heading - n * glm::dot(heading, n);
+    if (glm::length(f) < 1e-4f) {
+      spin_free();
+      return;
+    }
+    f = glm::normalize(f);
+    Vec3 s = glm::cross(n, f);  // the tyre's right
+    w.hit_.forward_dir = f;
+    w.hit_.sideways_dir = s;
+
+    float radius = std::max(0.01f, w.radius);
+    Vec3 p = w.hit_.point;
+    Vec3 v = point_velocity(p);
+    if (w.hit_.collider) {
+      if (RigidBody* gb = w.hit_.collider->attached_body()) v -= gb->point_velocity(p);
+    }
+    float vf = glm::dot(v, f), vs = glm::dot(v, s);
+    float speed = std::sqrt(vf * vf + vs * vs);
+    Vec3 gravity = rbody.use_gravity() ? m.owner.gravity() : Vec3(0);
+    float af = glm::dot(gravity, f), as = glm::dot(gravity, s);
+    float share = std::max(1e-3f, rbody.mass()) / float(std::max(1, body->grounded_wheels));
+    float N = w.load_;
+    float I = inertia();
+    float slip_speed = std::max(std::fabs(vf), kSlipSpeedFloor);
+
+    // Along the wheel: spin under motor and brake, tyre force from the slip.
+    float omega = w.omega_ + (w.motor_torque - w.wheel_damping_rate * w.omega_) / I * dt;
+    float brake = std::max(0.0f, w.brake_torque) / I * dt;
+    float fx = 0;
+    bool locked = false;
+    if (std::fabs(omega) <= brake) {
+      // The brake can hold the wheel still this step: check it holds against the tyre.
+      float slip_velocity = -(vf + af * dt);
+      float wanted = slip_velocity * share / dt;
+      float force = tyre_force(wanted, slip_velocity / slip_speed, N, w.forward_, speed);
+      if (std::fabs(w.motor_torque - force * radius) <= std::max(0.0f, w.brake_torque)) {
+        locked = true;
+        fx = force;
+        w.omega_ = 0;
+      }
+    }
+    if (!locked) {
+      if (std::fabs(omega) > brake) omega -= std::copysign(brake, omega);
+      float slip_velocity = omega * radius - (vf + af * dt);
+      float wanted = slip_velocity / ((radius * radius / I + 1.0f / share) * dt);
+      fx = tyre_force(wanted, slip_velocity / slip_speed, N, w.forward_, speed);
+      w.omega_ = omega - fx * radius / I * dt;
+    }
+
+    // Across the wheel: cancel the sideways slide as far as the grip allows.
+    float wanted_side = -(vs + as * dt) * share / dt;
+    float fs = tyre_force(wanted_side, vs / slip_speed, N, w.sideways_, speed);
+
+    // Both directions share one tyre's grip.
+    float limit = std::max(w.forward_.evaluate(w.forward_.extremum_slip),
+                           w.sideways_.evaluate(w.sideways_.extremum_slip)) *
+                  N;
+    float total = std::sqrt(fx * fx + fs * fs);
+    if (total > limit && total > 0) {
+      fx *= limit / total;
+      fs *= limit / total;
+    }
+
+    w.hit_.forward_slip = (w.omega_ * radius - vf) / slip_speed;
+    w.hit_.sideways_slip = vs / slip_speed;
+    w.spin_ += w.omega_ * dt;
+    Vec3 centre = w.object().transform_point(w.center) - up * w.extension_;
+    Vec3 force = f * fx + s * fs;
+    rb.applyForce(bt(force), bt(centre) - rb.getCenterOfMassPosition());
+  }
+};
+
+void physics_internal::run_wheels(Impl& impl, float dt) {
+  if (impl.wheels.empty()) return;
+  std::vector<WheelSolver> solvers;
+  solvers.reserve(impl.wheels.size());
+  for (WheelCollider* w : impl.wheels) {
+    solvers.push_back(WheelSolver{*w, impl, dt});
+    if (BodyRec* b = solvers.back().find_body()) b->grounded_wheels = 0;
+  }
+  for (WheelSolver& s : solvers) s.suspension();
+  for (WheelSolver& s : solvers) s.friction();
+}
+
+WheelCollider::WheelCollider(const WheelCollider& o)
+    : Component(o),
+      radius(o.radius),
+      mass(o.mass),
+      suspension_distance(o.suspension_distance),
+      center(o.center),
+      suspension_spring(o.suspension_spring),
+      motor_torque(o.motor_torque),
+      brake_torque(o.brake_torque),
+      steer_angle(o.steer_angle),
+      wheel_damping_rate(o.wheel_damping_rate),
+      forward_(o.forward_),
+      sideways_(o.sideways_) {}
+
+void WheelCollider::on_attach() {
+  if (Impl* m = impl_of(*this)) m->add_wheel(this);
+}
+
+void WheelCollider::on_detach() {
+  if (auto* pw = world().system<PhysicsWorld>()) pw->impl().remove_wheel(this);
+}
+
+bool WheelCollider::ground_hit(WheelHit& hit) const {
+  if (!grounded_) return false;
+  hit = hit_;
+  return true;
+}
+
+void WheelCollider::world_pose(Vec3& position, Quat& rotation) const {
+  const SceneObject& o = object();
+  RigidBody* body = attached_body();
+  Quat q = body ? body->object().rotation() : o.rotation();
+  Vec3 up = q * Vec3(0, 1, 0);
+  position = o.transform_point(center) - up * extension_;
+  rotation =
+      q * angle_axis(steer_angle, Vec3(0, 1, 0)) * angle_axis(spin_ * kRadToDeg, Vec3(1, 0, 0));
+}
+
+RigidBody* WheelCollider::attached_body() const {
+  return object().get_component_in_parent<RigidBody>();
+}
+
+void WheelCollider::list_fields(FieldList& f) {
+  f.add("radius", radius);
+  f.add("mass", mass);
+  f.add("suspension_distance", suspension_distance);
+  f.add("center", center);
+  f.add("motor_torque", motor_torque);
+  f.add("brake_torque", brake_torque);
+  f.add("steer_angle", steer_angle);
+  f.add("wheel_damping_rate", wheel_damping_rate);
+  f.add("spring", suspension_spring.spring);
+  f.add("damper", suspension_spring.damper);
+  f.add("target_position", suspension_spring.target_position);
+  auto curve = [&f](const std::string& prefix, WheelFrictionCurve& c) {
+    f.add(prefix + "_extremum_slip", c.extremum_slip);
+    f.add(prefix + "_extremum_value", c.extremum_value);
+    f.add(prefix + "_asymptote_slip", c.asymptote_slip);
+    f.add(prefix + "_asymptote_value", c.asymptote_value);
+    f.add(prefix + "_stiffness", c.stiffness);
+  };
+  curve("forward", forward_);
+  curve("sideways", sideways_);
+}
+
+}  // namespace engine

@@ -1,0 +1,223 @@
+#pragma once
+// The physics facility's Bullet side (private to the physics library): the
+// simulation records behind bodies, colliders and joints, the pair filters,
+// the contact and trigger bookkeeping, and the query callbacks.
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Layers.h"
+#include "engine/core/Math.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/physics/internal/Convert.h"
+
+namespace engine {
+class World;
+class PhysicsWorld;
+class Collider;
+class RigidBody;
+class HingeJoint;
+class WheelCollider;
+class CharacterController;
+class SceneObject;
+class Component;
+}  // namespace engine
+
+namespace engine::physics_internal {
+
+struct Impl;
+struct BodyRec;
+struct ColliderRec;
+
+enum class ActorKind { Static, Trigger, Body, Controller };
+
+// Hangs on every Bullet collision object's user pointer.
+struct Actor {
+  ActorKind kind = ActorKind::Static;
+  Impl* impl = nullptr;
+  ColliderRec* collider = nullptr;  // every kind but Body
+  BodyRec* body = nullptr;          // Body; for a trigger, the body it rides on
+};
+
+struct ColliderRec {
+  Impl* impl = nullptr;
+  Collider* collider = nullptr;
+  size_t index = 0;  // in Impl::colliders
+  bool dirty = true;
+  bool in_sim = false;
+  Actor actor;
+  std::unique_ptr<btCollisionObject> object;  // standalone: static, trigger, controller
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btTriangleIndexVertexArray> mesh;
+  std::vector<btScalar> mesh_vertices;
+  std::vector<int> mesh_indices;
+  btTransform offset;        // from the object's pose to the shape's frame
+  BodyRec* owner = nullptr;  // compound this solid collider is part of
+  int child_index = -1;
+  uint64_t seen_version = 0;
+  Vec3 built_scale{1, 1, 1};
+  btTransform local_in_body;  // shape frame relative to the body object (before the centre of mass)
+};
+
+struct BodyRec {
+  Impl* impl = nullptr;
+  RigidBody* body = nullptr;
+  size_t index = 0;            // in Impl::bodies
+  bool dirty = true;           // children, kind or mass changed: rebuild
+  bool settings_dirty = true;  // damping, gravity, constraints...
+  bool in_world = false;
+  Actor actor;
+  std::unique_ptr<btRigidBody> rb;
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btSphereShape> placeholder;  // a body without solid colliders
+  std::vector<ColliderRec*> children;
+  uint64_t seen_version = 0;
+  Vec3 com{0, 0, 0};  // local centre of mass in use
+  uint32_t layer_bits = 0;
+  btVector3 pre_velocity{0, 0, 0};
+  btVector3 pre_angular{0, 0, 0};
+  btVector3 pre_com{0, 0, 0};
+  int grounded_wheels = 0;
+};
+
+struct JointRec {
+  Impl* impl = nullptr;
+  HingeJoint* joint = nullptr;
+  bool dirty = true;
+  std::unique_ptr<btHingeConstraint> constraint;
+  BodyRec* a = nullptr;
+  BodyRec* b = nullptr;
+};
+
+// Two colliders touching, the lower address first.
+struct PairKey {
+  Collider* a = nullptr;
+  Collider* b = nullptr;
+  bool operator==(const PairKey&) const = default;
+};
+struct PairKeyHash {
+  size_t operator()(const PairKey& k) const {
+    return std::hash<const void*>()(k.a) * 31u ^ std::hash<const void*>()(k.b);
+  }
+};
+
+struct PairPoint {
+  Vec3 point{0, 0, 0};
+  Vec3 normal_on_b{0, 1, 0};  // points from b towards a
+  float distance = 0;
+};
+
+struct Pair {
+  PairKey key;
+  bool trigger = false;
+  Vec3 relative_velocity{0, 0, 0};  // b's velocity minus a's at the contact, before the step
+  std::vector<PairPoint> points;
+};
+
+// Extra rules for casts made on behalf of a controller or a wheel.
+struct QueryFilter {
+  LayerMask mask = LayerMask::all();
+  bool hit_triggers = false;
+  int collide_with_layer = -1;               // >= 0: use the layer matrix for this layer instead
+  const SceneObject* skip_family = nullptr;  // skip colliders on this object or below it
+  const BodyRec* skip_body = nullptr;        // skip this body's colliders
+  const btCollisionObject* skip_object = nullptr;
+};
+
+struct QueryHit {
+  ColliderRec* rec = nullptr;
+  float fraction = 1;
+  Vec3 point{0, 0, 0};
+  Vec3 normal{0, 1, 0};
+};
+
+struct Impl {
+  Impl(World& world, PhysicsWorld& owner);
+  ~Impl();
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
+
+  World& world;
+  PhysicsWorld& owner;
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+  std::unique_ptr<btOverlapFilterCallback> filter;
+
+  std::vector<std::unique_ptr<ColliderRec>> colliders;
+  std::vector<std::unique_ptr<BodyRec>> bodies;
+  std::vector<std::unique_ptr<JointRec>> joints;
+  std::vector<WheelCollider*> wheels;
+  std::vector<ColliderRec*> dirty_colliders;
+  std::vector<BodyRec*> dirty_bodies;
+  bool joints_dirty = false;
+  float step_seconds = 0.02f;
+
+  // Pairs touching after the last step, in a stable order.
+  std::vector<Pair> pairs;
+  std::unordered_map<PairKey, size_t, PairKeyHash> pair_index;
+  std::vector<Pair> pending_exits;
+  bool delivering = false;
+
+  // ---- Records (called by the components) -----------------------------------
+  void add_collider(Collider* c);
+  void remove_collider(Collider* c);
+  void collider_changed(Collider* c);  // live state, trigger flag or shape
+  void add_body(RigidBody* b);
+  void remove_body(RigidBody* b);
+  void body_changed(RigidBody* b, bool structure);
+  void add_joint(HingeJoint* j);
+  void remove_joint(HingeJoint* j);
+  void joint_changed(HingeJoint* j);
+  void add_wheel(WheelCollider* w);
+  void remove_wheel(WheelCollider* w);
+
+  // ---- Keeping Bullet in line with the objects ------------------------------
+  void sync_structure();
+  void sync_transforms();
+  void apply_body_inputs();
+  void write_back();
+  void mark_collider_dirty(ColliderRec* r);
+  void mark_body_dirty(BodyRec* r);
+  void mark_family_dirty(SceneObject* root);
+  void unhome(ColliderRec& r);
+  void home(ColliderRec& r);
+  void rebuild_body(BodyRec& r);
+  void build_shape(ColliderRec& r, Vec3 scale);
+  void place_standalone(ColliderRec& r);
+  void apply_settings(BodyRec& r);
+  void rebuild_joint(JointRec& r);
+  void drop_joints_of(BodyRec* r);
+  btTransform body_pose(const BodyRec& r) const;  // centre-of-mass frame from the object
+  void clean_pairs_of(btCollisionObject* o);
+  bool pair_allowed(const Actor& a, const Actor& b) const;
+
+  // ---- Contacts and triggers -------------------------------------------------
+  void gather_and_deliver();
+  void drop_pairs_of(Collider* c);         // exits at once (queued while delivering)
+  void deliver(const Pair& p, int phase);  // 0 begin, 1 stay, 2 end
+  void flush_pending_exits();
+  Collider* resolve(const btCollisionObject* o, int index) const;
+  ColliderRec* resolve_rec(const btCollisionObject* o, int index) const;
+
+  // ---- Queries ---------------------------------------------------------------
+  std::optional<QueryHit> ray_closest(Vec3 from, Vec3 to, const QueryFilter& f);
+  std::vector<QueryHit> ray_all(Vec3 from, Vec3 to, const QueryFilter& f);
+  std::optional<QueryHit> sweep(const btConvexShape& shape, const btTransform& from,
+                                const btTransform& to, const QueryFilter& f);
+  bool accepts(const QueryFilter& f, const btCollisionObject* o) const;
+  bool accepts(const QueryFilter& f, const ColliderRec& r) const;
+  RaycastHit to_hit(const QueryHit& h, float length) const;
+};
+
+// Wheels run before each step (WheelCollider.cpp).
+void run_wheels(Impl& impl, float dt);
+// The impl of the world the component is in, or null (logged once) without physics.
+Impl* impl_of(const Component& c);
+
+}  // namespace engine::physics_internal

@@ -1,0 +1,199 @@
+// Ray and sweep queries against the simulation, filtered per collider.
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include <algorithm>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/internal/Impl.h"
+
+namespace engine::physics_internal {
+
+namespace {
+
+Actor* actor_of(const btCollisionObject* o) {
+  return static_cast<Actor*>(o->getUserPointer());
+}
+
+int child_index(const btCollisionWorld::LocalShapeInfo* info) {
+  return info ? info->m_triangleIndex : -1;
+}
+
+struct RayCallback : btCollisionWorld::RayResultCallback {
+  const Impl& impl;
+  const QueryFilter& filter;
+  bool all;
+  btVector3 from, to;
+  std::vector<QueryHit> hits;
+  RayCallback(const Impl& i, const QueryFilter& f, bool a, btVector3 fr, btVector3 t)
+      : impl(i), filter(f), all(a), from(fr), to(t) {
+    // The GJK ray cast stays exact against large boxes (ground slabs, long walls).
+    m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+  }
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (!impl.accepts(filter, o)) return false;
+    // Bullet's iterative ray cast loses precision on large boxes (ground slabs, long
+    // walls); standalone boxes are answered exactly here instead.
+    if (o->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+      const_cast<RayCallback*>(this)->ray_box(o);
+      return false;
+    }
+    return true;
+  }
+  void ray_box(const btCollisionObject* o) {
+    const auto* box = static_cast<const btBoxShape*>(o->getCollisionShape());
+    btVector3 half = box->getHalfExtentsWithMargin();
+    btTransform inv = o->getWorldTransform().inverse();
+    btVector3 a = inv * from, b = inv * to, d = b - a;
+    btScalar t_in = 0, t_out = 1;
+    int axis_in = -1;
+    btScalar sign_in = 0;
+    for (int i = 0; i < 3; ++i) {
+      if (std::fabs(d[i]) < 1e-12f) {
+        if (a[i] < -half[i] || a[i] > half[i]) return;
+        continue;
+      }
+      btScalar t0 = (-half[i] - a[i]) / d[i], t1 = (half[i] - a[i]) / d[i];
+      btScalar s = -1;
+      if (t0 > t1) {
+        std::swap(t0, t1);
+        s = 1;
+      }
+      if (t0 > t_in) {
+        t_in = t0;
+        axis_in = i;
+        sign_in = s;
+      }
+      t_out = std::min(t_out, t1);
+      if (t_in > t_out) return;
+    }
+    if (axis_in < 0) return;  // starts inside: like Bullet, a ray leaving a solid does not hit it
+    btVector3 local_n(0, 0, 0);
+    local_n[axis_in] = sign_in;
+    btCollisionWorld::LocalRayResult r(o, nullptr, o->getWorldTransform().getBasis() * local_n,
+                                       t_in);
+    if (all || t_in < m_closestHitFraction) addSingleResult(r, true);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
+    ColliderRec* rec = impl.resolve_rec(r.m_collisionObject, child_index(r.m_localShapeInfo));
+    if (!rec || !impl.accepts(filter, *rec)) return m_closestHitFraction;
+    btVector3 n = normal_in_world
+                      ? r.m_hitNormalLocal
+                      : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    QueryHit h{rec, r.m_hitFraction, to_vec(from.lerp(to, r.m_hitFraction)),
+               to_vec(n.normalized())};
+    m_collisionObject = r.m_collisionObject;
+    if (all) {
+      hits.push_back(h);
+      return m_closestHitFraction;
+    }
+    m_closestHitFraction = r.m_hitFraction;
+    hits.assign(1, h);
+    return r.m_hitFraction;
+  }
+};
+
+struct SweepCallback : btCollisionWorld::ConvexResultCallback {
+  const Impl& impl;
+  const QueryFilter& filter;
+  btVector3 direction;
+  std::optional<QueryHit> best;
+  SweepCallback(const Impl& i, const QueryFilter& f, btVector3 dir)
+      : impl(i), filter(f), direction(dir) {}
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return impl.accepts(filter, static_cast<btCollisionObject*>(proxy->m_clientObject));
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normal_in_world) override {
+    ColliderRec* rec = impl.resolve_rec(r.m_hitCollisionObject, child_index(r.m_localShapeInfo));
+    if (!rec || !impl.accepts(filter, *rec)) return m_closestHitFraction;
+    btVector3 n = normal_in_world
+                      ? r.m_hitNormalLocal
+                      : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    if (n.length2() < 1e-12f) return m_closestHitFraction;
+    n.normalize();
+    // Surfaces the sweep moves along or away from do not stop it.
+    if (n.dot(direction) > -1e-4f) return m_closestHitFraction;
+    if (r.m_hitFraction >= m_closestHitFraction && best) return m_closestHitFraction;
+    m_closestHitFraction = r.m_hitFraction;
+    best = QueryHit{rec, r.m_hitFraction, to_vec(r.m_hitPointLocal), to_vec(n)};
+    return r.m_hitFraction;
+  }
+};
+
+}  // namespace
+
+bool Impl::accepts(const QueryFilter& f, const btCollisionObject* o) const {
+  if (o == f.skip_object) return false;
+  Actor* a = actor_of(o);
+  if (!a) return false;
+  if (a->kind == ActorKind::Body) {
+    if (a->body == f.skip_body || a->body->children.empty()) return false;
+    return true;  // each child is checked on its hit
+  }
+  return accepts(f, *a->collider);
+}
+
+bool Impl::accepts(const QueryFilter& f, const ColliderRec& r) const {
+  Collider* c = r.collider;
+  if (!c->live()) return false;
+  if (c->is_trigger() && !f.hit_triggers) return false;
+  const SceneObject& o = c->object();
+  if (f.collide_with_layer >= 0) {
+    if (!world.layers().collides(f.collide_with_layer, o.layer())) return false;
+  } else if (!f.mask.contains(o.layer())) {
+    return false;
+  }
+  if (f.skip_body && r.owner == f.skip_body) return false;
+  if (f.skip_family && (&o == f.skip_family || o.is_child_of(f.skip_family))) return false;
+  return true;
+}
+
+std::optional<QueryHit> Impl::ray_closest(Vec3 from, Vec3 to, const QueryFilter& f) {
+  RayCallback cb(*this, f, false, bt(from), bt(to));
+  dynamics.rayTest(bt(from), bt(to), cb);
+  if (cb.hits.empty()) return std::nullopt;
+  return cb.hits.front();
+}
+
+std::vector<QueryHit> Impl::ray_all(Vec3 from, Vec3 to, const QueryFilter& f) {
+  RayCallback cb(*this, f, true, bt(from), bt(to));
+  dynamics.rayTest(bt(from), bt(to), cb);
+  std::stable_sort(cb.hits.begin(), cb.hits.end(),
+                   [](const QueryHit& a, const QueryHit& b) { return a.fraction < b.fraction; });
+  // A concave mesh may answer twice for one collider at the same spot; keep the first.
+  std::vector<QueryHit> out;
+  for (const QueryHit& h : cb.hits) {
+    bool dup = false;
+    for (const QueryHit& o : out)
+      if (o.rec == h.rec && std::abs(o.fraction - h.fraction) < 1e-6f) dup = true;
+    if (!dup) out.push_back(h);
+  }
+  return out;
+}
+
+std::optional<QueryHit> Impl::sweep(const btConvexShape& shape, const btTransform& from,
+                                    const btTransform& to, const QueryFilter& f) {
+  btVector3 dir = to.getOrigin() - from.getOrigin();
+  if (dir.length2() < 1e-14f) return std::nullopt;
+  SweepCallback cb(*this, f, dir.normalized());
+  dynamics.convexSweepTest(&shape, from, to, cb, 0);
+  return cb.best;
+}
+
+RaycastHit Impl::to_hit(const QueryHit& h, float length) const {
+  RaycastHit out;
+  out.collider = h.rec->collider;
+  out.object = &out.collider->object();
+  out.body = out.collider->attached_body();
+  out.point = h.point;
+  out.normal = h.normal;
+  out.distance = h.fraction * length;
+  return out;
+}
+
+}  // namespace engine::physics_internal

@@ -1,0 +1,43 @@
+#include "engine/physics/HingeJoint.h"
+
+#include "tests/physics/PhysicsFixture.h"
+
+namespace physics_test {
+
+using HingeTest = PhysicsFixture;
+
+TEST_F(HingeTest, ADoorSwingsOnlyWithinItsLimitsAndStaysThereUnderAPush) {
+  // A 1 m wide door hinged at its left edge on a vertical axis, limits -45..90 degrees.
+  SceneObject* door = box("Door", {0.5f, 1, 0}, {1, 2, 0.1f}, 20);
+  door->get_component<RigidBody>()->set_use_gravity(false);
+  auto* hinge = door->add_component<HingeJoint>();
+  hinge->set_anchor({-0.5f, 0, 0});
+  hinge->set_axis({0, 1, 0});
+  hinge->set_use_limits(true);
+  hinge->set_limits({-45, 90});
+  step();
+  auto* body = door->get_component<RigidBody>();
+  // Pushing the free edge towards +z turns the door the negative way about +y.
+  struct Push {
+    float dir;
+    float limit;
+  };
+  float lo = 0, hi = 0;
+  for (Push p : {Push{1, -45}, Push{-1, 90}}) {
+    for (int i = 0; i < 150; ++i) {
+      body->add_force_at_position({0, 0, 100.0f * p.dir}, door->transform_point({0.5f, 0, 0}));
+      step();
+      lo = std::min(lo, hinge->angle());
+      hi = std::max(hi, hinge->angle());
+    }
+    EXPECT_NEAR(hinge->angle(), p.limit, 1.0f);  // held at the end while pushed
+  }
+  // A limit acts from the step the door reaches it, so the swing may pass it by
+  // at most about one step of travel before it is stopped.
+  EXPECT_LT(hi, 96);
+  EXPECT_GT(lo, -51);
+  // The hinge edge stays put.
+  EXPECT_LT(glm::length(door->transform_point({-0.5f, 0, 0}) - Vec3(0, 1, 0)), 0.02f);
+}
+
+}  // namespace physics_test

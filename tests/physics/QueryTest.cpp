@@ -1,0 +1,85 @@
+#include "engine/physics/PhysicsWorld.h"
+#include "tests/physics/PhysicsFixture.h"
+
+namespace physics_test {
+
+class QueryTest : public PhysicsFixture {
+ protected:
+  void SetUp() override {
+    // Along +z from the origin: a trigger at 5, a wall on layer 8 at 10, a wall at 20.
+    box("Zone", {0, 0, 5}, {2, 2, 1}, 0, true);
+    box("Near", {0, 0, 10}, {2, 2, 1}, 0)->set_layer(8);
+    box("Far", {0, 0, 20}, {2, 2, 1}, 0);
+    box("Hidden", {0, 0, 30}, {2, 2, 1}, 0)->set_layer(Layers::kIgnoreRaycast);
+  }
+};
+
+TEST_F(QueryTest, ARayStopsAtTheNearestSolidColliderAndSkipsTriggers) {
+  auto hit = physics->raycast({0, 0, 0}, {0, 0, 1});
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object->name(), "Near");
+  EXPECT_NEAR(hit->distance, 9.5f, 1e-3f);
+  EXPECT_NEAR(hit->point.z, 9.5f, 1e-3f);
+  EXPECT_NEAR(hit->normal.z, -1, 1e-3f);
+}
+
+TEST_F(QueryTest, TriggersAnswerOnlyWhenAskedFor) {
+  auto hit = physics->raycast({0, 0, 0}, {0, 0, 1}, PhysicsWorld::kInfinity,
+                              Layers::default_query_mask(), true);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object->name(), "Zone");
+}
+
+TEST_F(QueryTest, MasksLeaveLayersOut) {
+  auto hit = physics->raycast({0, 0, 0}, {0, 0, 1}, PhysicsWorld::kInfinity,
+                              Layers::default_query_mask().without(8));
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object->name(), "Far");
+  // The default mask skips "Ignore Raycast"; an explicit one may include it.
+  auto behind = physics->raycast({0, 0, 25}, {0, 0, 1});
+  EXPECT_FALSE(behind);
+  auto seen = physics->raycast({0, 0, 25}, {0, 0, 1}, 100, LayerMask::all());
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(seen->object->name(), "Hidden");
+}
+
+TEST_F(QueryTest, RaycastAllListsHitsNearestFirst) {
+  auto hits =
+      physics->raycast_all({0, 0, 0}, {0, 0, 1}, PhysicsWorld::kInfinity, LayerMask::all(), true);
+  std::vector<std::string> names;
+  for (auto& h : hits) names.push_back(h.object->name());
+  EXPECT_EQ(names, (std::vector<std::string>{"Zone", "Near", "Far", "Hidden"}));
+  for (size_t i = 1; i < hits.size(); ++i) EXPECT_LT(hits[i - 1].distance, hits[i].distance);
+}
+
+TEST_F(QueryTest, LengthsAndLinecastsEndWhereTheySay) {
+  EXPECT_FALSE(physics->raycast({0, 0, 0}, {0, 0, 1}, 9.0f));
+  EXPECT_TRUE(physics->raycast({0, 0, 0}, {0, 0, 1}, 9.6f));
+  EXPECT_FALSE(physics->linecast({0, 0, 0}, {0, 0, 9}));
+  auto hit = physics->linecast({0, 0, 15}, {0, 0, 0});
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object->name(), "Near");
+  EXPECT_NEAR(hit->distance, 4.5f, 1e-3f);
+}
+
+TEST_F(QueryTest, ASphereCastTouchesWhatAThinRayMisses) {
+  // 1.4 m to the side: the ray passes the 2 m wide wall, a 0.5 m sphere does not.
+  EXPECT_FALSE(physics->raycast({1.4f, 0, 0}, {0, 0, 1}, 15));
+  auto hit = physics->sphere_cast({1.4f, 0, 0}, 0.5f, {0, 0, 1}, 15);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object->name(), "Near");
+  EXPECT_GT(hit->distance, 8.5f);
+  EXPECT_LT(hit->distance, 9.5f);
+}
+
+TEST_F(QueryTest, RaysHitBodiesAndReportThem) {
+  SceneObject* crate = box("Crate", {0, 5, 0}, {1, 1, 1}, 2);
+  crate->get_component<RigidBody>()->set_use_gravity(false);
+  auto hit = physics->raycast({0, 20, 0}, {0, -1, 0});
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object, crate);
+  EXPECT_EQ(hit->body, crate->get_component<RigidBody>());
+  EXPECT_NEAR(hit->distance, 14.5f, 1e-2f);
+}
+
+}  // namespace physics_test

@@ -1,0 +1,152 @@
+#include "engine/physics/RigidBody.h"
+
+#include "tests/physics/PhysicsFixture.h"
+
+namespace physics_test {
+
+using BodyTest = PhysicsFixture;
+
+TEST_F(BodyTest, AFreeBodyFallsAboutFourPointNineMetresInOneSecond) {
+  SceneObject* b = ball("Ball", {0, 100, 0}, 0.5f, 1);
+  simulate(1.0f);
+  // Half g t² is 4.905 m; stepping at 0.02 s adds one step's worth.
+  EXPECT_NEAR(100 - b->position().y, 4.905f, 0.12f);
+  EXPECT_NEAR(b->get_component<RigidBody>()->velocity().y, -9.81f, 0.05f);
+}
+
+struct ForceCase {
+  const char* name;
+  ForceMode mode;
+  float mass;
+  Vec3 push;
+  int steps_applied;  // pushes repeated over this many steps
+  float expected_speed;
+};
+
+class ForceModeTest : public PhysicsFixture, public ::testing::WithParamInterface<ForceCase> {};
+
+TEST_P(ForceModeTest, ChangesVelocityAsTheFormulaSays) {
+  const ForceCase& c = GetParam();
+  SceneObject* o = ball("Ball", {0, 10, 0}, 0.5f, c.mass);
+  auto* body = o->get_component<RigidBody>();
+  body->set_use_gravity(false);
+  step();
+  for (int i = 0; i < c.steps_applied; ++i) {
+    body->add_force(c.push, c.mode);
+    step();
+  }
+  EXPECT_NEAR(body->velocity().x, c.expected_speed, 1e-3f) << c.name;
+  EXPECT_NEAR(body->velocity().y, 0, 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ForceModeTest,
+    ::testing::Values(
+        // F / m * step
+        ForceCase{"force for one step", ForceMode::Force, 2, {10, 0, 0}, 1, 0.1f},
+        // F / m * 1 s
+        ForceCase{"force for one second", ForceMode::Force, 2, {10, 0, 0}, 50, 5.0f},
+        // a * step, whatever the mass
+        ForceCase{"acceleration for one step", ForceMode::Acceleration, 7, {3, 0, 0}, 1, 0.06f},
+        // J / m
+        ForceCase{"impulse", ForceMode::Impulse, 2, {10, 0, 0}, 1, 5.0f},
+        // the change itself
+        ForceCase{"velocity change", ForceMode::VelocityChange, 5, {2, 0, 0}, 1, 2.0f}),
+    [](const auto& info) {
+      std::string n = info.param.name;
+      for (char& ch : n)
+        if (ch == ' ') ch = '_';
+      return n;
+    });
+
+TEST_F(BodyTest, FrozenAxesHoldAgainstForcesAndTorques) {
+  SceneObject* o = box("Crate", {0, 20, 0}, {1, 1, 1}, 3);
+  auto* body = o->get_component<RigidBody>();
+  body->set_constraints(kFreezePositionX | kFreezeRotation);
+  Quat start = o->rotation();
+  for (int i = 0; i < 25; ++i) {
+    body->add_force({500, 0, 300}, ForceMode::Force);
+    body->add_torque({50, 80, 20}, ForceMode::Force);
+    step();
+  }
+  EXPECT_NEAR(o->position().x, 0, 1e-4f);
+  EXPECT_GT(o->position().z, 0.5f);   // z is free
+  EXPECT_LT(o->position().y, 19.0f);  // and so is y: it falls
+  EXPECT_GT(std::fabs(glm::dot(o->rotation(), start)), 0.99999f);
+}
+
+TEST_F(BodyTest, AKinematicBodyMovedByTransformPushesABox) {
+  ground();
+  SceneObject* crate = box("Crate", {0, 0.5f, 0}, {1, 1, 1}, 10);
+  SceneObject* pusher = box("Pusher", {-2, 0.6f, 0}, {1, 1, 1}, 5);
+  pusher->get_component<RigidBody>()->set_kinematic(true);
+  simulate(0.5f);
+  for (int i = 0; i < 60; ++i) {
+    pusher->set_position(pusher->position() + Vec3(0.04f, 0, 0));
+    step();
+  }
+  // The pusher went 2.4 m: the crate must have been shoved well clear of the start.
+  EXPECT_GT(crate->position().x, 0.9f);
+  EXPECT_GT(crate->position().x, pusher->position().x);
+  EXPECT_NEAR(pusher->position().y, 0.6f, 1e-5f);  // kinematic: nothing moves it
+}
+
+TEST_F(BodyTest, ADynamicBodyTeleportedByTransformCarriesOnFromThere) {
+  ground();
+  SceneObject* b = ball("Ball", {0, 0.5f, 0}, 0.5f, 1);
+  simulate(0.5f);
+  b->set_position({30, 10, 0});
+  step();
+  EXPECT_NEAR(b->position().x, 30, 1e-3f);
+  EXPECT_LT(b->position().y, 10);
+  simulate(2.0f);
+  EXPECT_NEAR(b->position().y, 0.5f, 0.05f);  // landed on the ground there
+}
+
+TEST_F(BodyTest, SleepingBodiesWakeWhenPushed) {
+  ground();
+  SceneObject* o = box("Crate", {0, 0.5f, 0}, {1, 1, 1}, 10);
+  auto* body = o->get_component<RigidBody>();
+  simulate(0.2f);
+  body->sleep();
+  step();
+  EXPECT_TRUE(body->is_sleeping());
+  body->add_force({0, 0, 50}, ForceMode::VelocityChange);
+  step();
+  EXPECT_FALSE(body->is_sleeping());
+  EXPECT_GT(o->position().z, 0.1f);
+}
+
+TEST_F(BodyTest, ExplosionsPushAwayAndFadeWithDistance) {
+  SceneObject* near_ball = ball("Near", {2, 0, 0}, 0.5f, 1);
+  SceneObject* far_ball = ball("Far", {8, 0, 0}, 0.5f, 1);
+  SceneObject* outside = ball("Outside", {0, 0, 20}, 0.5f, 1);
+  for (SceneObject* o : {near_ball, far_ball, outside})
+    o->get_component<RigidBody>()->set_use_gravity(false);
+  step();
+  for (SceneObject* o : {near_ball, far_ball, outside})
+    o->get_component<RigidBody>()->add_explosion_force(100, {0, 0, 0}, 10, 0, ForceMode::Impulse);
+  step();
+  Vec3 vn = near_ball->get_component<RigidBody>()->velocity();
+  Vec3 vf = far_ball->get_component<RigidBody>()->velocity();
+  EXPECT_NEAR(vn.x, 80, 0.5f);  // 100 * (1 - 2/10)
+  EXPECT_NEAR(vf.x, 20, 0.5f);  // 100 * (1 - 8/10)
+  EXPECT_EQ(outside->get_component<RigidBody>()->velocity(), Vec3(0));
+}
+
+TEST_F(BodyTest, CentreOfMassMovesWithoutMovingTheObject) {
+  SceneObject* o = box("Crate", {0, 5, 0}, {1, 1, 1}, 10);
+  auto* body = o->get_component<RigidBody>();
+  body->set_use_gravity(false);
+  step();
+  body->set_center_of_mass({0, -1, 0});
+  step();
+  EXPECT_NEAR(o->position().y, 5, 1e-4f);
+  EXPECT_NEAR(body->world_center_of_mass().y, 4, 1e-4f);
+  // A push at the object's origin now turns the body about the lower centre.
+  body->add_force_at_position({0, 0, 10}, o->position(), ForceMode::Impulse);
+  step();
+  EXPECT_GT(glm::length(body->angular_velocity()), 0.1f);
+}
+
+}  // namespace physics_test

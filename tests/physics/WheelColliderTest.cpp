@@ -1,0 +1,253 @@
+#include "engine/physics/WheelCollider.h"
+
+#include "tests/physics/PhysicsFixture.h"
+
+namespace physics_test {
+
+constexpr float kKmh100 = 100 / 3.6f;
+
+struct Car {
+  SceneObject* root = nullptr;
+  RigidBody* body = nullptr;
+  WheelCollider* wheel[4] = {};  // front left, front right, rear left, rear right
+  float speed() const { return glm::length(body->velocity()); }
+  float forward_speed() const { return glm::dot(body->velocity(), root->forward()); }
+  void drive(float rear_torque) {
+    for (int i = 2; i < 4; ++i) wheel[i]->motor_torque = rear_torque;
+  }
+  void brake(float front, float rear) {
+    for (int i = 0; i < 4; ++i) {
+      wheel[i]->motor_torque = 0;
+      wheel[i]->brake_torque = i < 2 ? front : rear;
+    }
+  }
+  void steer(float degrees) { wheel[0]->steer_angle = wheel[1]->steer_angle = degrees; }
+};
+
+class WheelTest : public PhysicsFixture {
+ protected:
+  // A 1,200 kg box on four wheels, rear-wheel drive.
+  Car car(Vec3 pos, Quat rot = Quat(1, 0, 0, 0)) {
+    Car c;
+    c.root = world.create_object("Car");
+    c.root->set_position_and_rotation(pos, rot);
+    auto* shell = c.root->add_component<BoxCollider>();
+    shell->set_size({1.8f, 0.8f, 4.2f});
+    shell->set_center({0, 0.6f, 0});
+    c.body = c.root->add_component<RigidBody>();
+    c.body->set_mass(1200);
+    c.body->set_center_of_mass({0, 0.25f, 0});
+    const Vec3 mounts[4] = {
+        {-0.8f, 0.3f, 1.3f}, {0.8f, 0.3f, 1.3f}, {-0.8f, 0.3f, -1.3f}, {0.8f, 0.3f, -1.3f}};
+    const char* names[4] = {"FL", "FR", "RL", "RR"};
+    for (int i = 0; i < 4; ++i) {
+      SceneObject* w = c.root->add_child(names[i]);
+      w->set_local_position(mounts[i]);
+      c.wheel[i] = w->add_component<WheelCollider>();
+      c.wheel[i]->radius = 0.35f;
+    }
+    return c;
+  }
+  // Runs until `done` or the time is up; returns the seconds taken.
+  template <class Fn>
+  float run_until(float max_seconds, Fn done) {
+    float dt = world.time().fixed_dt;
+    for (int i = 0; i < int(max_seconds / dt); ++i) {
+      step();
+      if (done()) return (i + 1) * dt;
+    }
+    return max_seconds;
+  }
+};
+
+TEST_F(WheelTest, TheDefaultCurvesAreTheUsualOnes) {
+  WheelCollider w;
+  WheelFrictionCurve f = w.forward_friction(), s = w.sideways_friction();
+  EXPECT_FLOAT_EQ(f.extremum_slip, 0.4f);
+  EXPECT_FLOAT_EQ(f.asymptote_value, 0.5f);
+  EXPECT_FLOAT_EQ(s.extremum_slip, 0.2f);
+  EXPECT_FLOAT_EQ(s.asymptote_value, 0.75f);
+  // The curve peaks at the extremum and levels at the asymptote.
+  EXPECT_FLOAT_EQ(f.evaluate(0.4f), 1.0f);
+  EXPECT_FLOAT_EQ(f.evaluate(3.0f), 0.5f);
+  EXPECT_LT(f.evaluate(0.2f), 1.0f);
+  f.stiffness = 0.5f;
+  EXPECT_FLOAT_EQ(f.evaluate(0.4f), 0.5f);
+  // Curves are copies: changing one does nothing until it is assigned.
+  WheelFrictionCurve local = w.sideways_friction();
+  local.stiffness = 0.2f;
+  EXPECT_FLOAT_EQ(w.sideways_friction().stiffness, 1.0f);
+  w.set_sideways_friction(local);
+  EXPECT_FLOAT_EQ(w.sideways_friction().stiffness, 0.2f);
+}
+
+TEST_F(WheelTest, RearDriveReachesAHundredOnTheFlatInFiveToFifteenSecondsGoingStraight) {
+  ground(0, 2000);
+  Car c = car({0, 0.2f, 0});
+  simulate(1.0f);
+  c.drive(2000);
+  float t = run_until(20, [&] { return c.forward_speed() >= kKmh100; });
+  EXPECT_GE(t, 5.0f);
+  EXPECT_LE(t, 15.0f);
+  EXPECT_LT(std::fabs(c.root->position().x), 0.5f);
+  EXPECT_LT(angle(c.root->forward(), Vec3(0, 0, 1)), 1.0f);
+}
+
+TEST_F(WheelTest, BrakingFromAHundredStopsWithinTheDistanceTheCurveAllows) {
+  ground(0, 2000);
+  Car c = car({0, 0.2f, 0});
+  simulate(1.0f);
+  // Rolling at 100 km/h (no wheelspin left over from a launch).
+  c.body->set_velocity(c.root->forward() * kKmh100);
+  step(10);
+  float v0 = c.forward_speed();
+  ASSERT_GT(v0, 26.0f);
+  float start = c.root->position().z;
+  c.brake(4000, 10000);
+  bool locked_at_speed = false;
+  run_until(20, [&] {
+    if (c.speed() > 20 / 3.6f && c.wheel[2]->is_grounded() && c.wheel[2]->rpm() == 0.0f)
+      locked_at_speed = true;
+    return c.speed() < 0.1f;
+  });
+  float distance = c.root->position().z - start;
+  // Both brakes lock these wheels; locked tyres slide at the forward asymptote (0.5),
+  // which allows v0² / (2 · 0.5 · g): 78.7 m from 100 km/h.
+  float allowed = v0 * v0 / (2 * 0.5f * 9.81f);
+  EXPECT_LT(distance, allowed * 1.03f);
+  EXPECT_GT(distance, allowed * 0.9f);
+  EXPECT_TRUE(locked_at_speed);  // locked wheels read exactly 0 rpm
+  EXPECT_LT(std::fabs(c.root->position().x), 0.2f);
+}
+
+TEST_F(WheelTest, AParkedCarRestsWithoutJitter) {
+  ground();
+  Car c = car({0, 0.3f, 0});
+  c.brake(8000, 6000);
+  simulate(2.0f);
+  EXPECT_LT(c.speed(), 0.01f);
+  for (auto* w : c.wheel) EXPECT_TRUE(w->is_grounded());
+}
+
+TEST_F(WheelTest, AParkedCarHoldsOnATenDegreeSlope) {
+  SceneObject* hill = world.create_object("Hill");
+  hill->set_euler({-10, 0, 0});  // rises towards +z
+  hill->set_position(hill->rotation() * Vec3(0, -0.5f, 0));
+  hill->add_component<BoxCollider>()->set_size({40, 1, 80});
+  Car c = car(hill->rotation() * Vec3(0, 0.3f, 0), hill->rotation());
+  c.brake(8000, 6000);
+  simulate(2.0f);
+  Vec3 parked = c.root->position();
+  simulate(3.0f);
+  EXPECT_LT(c.speed(), 0.01f);
+  EXPECT_LT(glm::length(c.root->position() - parked), 0.02f);
+}
+
+TEST_F(WheelTest, SteeringAtSixtyWithSlipperyRearTyresSlidesTheTail) {
+  // Built in this fixture's world twice in turn, far apart.
+  ground(0, 4000);
+  auto run = [&](float rear_stiffness, float x) {
+    Car c = car({x, 0.2f, 0});
+    simulate(0.5f);
+    c.body->set_velocity(c.root->forward() * (60 / 3.6f));
+    for (int i = 2; i < 4; ++i) {
+      WheelFrictionCurve side = c.wheel[i]->sideways_friction();
+      side.stiffness = rear_stiffness;
+      c.wheel[i]->set_sideways_friction(side);
+    }
+    c.steer(20);
+    float worst = 0;
+    for (int i = 0; i < 50; ++i) {
+      step();
+      Vec3 v = c.body->velocity();
+      v.y = 0;
+      if (glm::length(v) > 1) worst = std::max(worst, angle(v, c.root->forward()));
+    }
+    world.destroy(c.root);
+    return worst;
+  };
+  float grippy = run(1.0f, 0);
+  float slippery = run(0.2f, 500);
+  EXPECT_GT(slippery, 20.0f);
+  EXPECT_GT(slippery, grippy + 10.0f);
+}
+
+TEST_F(WheelTest, HardCorneringShowsMoreSidewaysSlipThanDrivingStraight) {
+  ground(0, 4000);
+  auto mean_front_slip = [&](float steer, float x) {
+    Car c = car({x, 0.2f, 0});
+    simulate(0.5f);
+    c.body->set_velocity(c.root->forward() * (60 / 3.6f));
+    c.steer(steer);
+    float sum = 0;
+    int n = 0;
+    for (int i = 0; i < 40; ++i) {
+      step();
+      WheelHit hit;
+      if (c.wheel[0]->ground_hit(hit)) {
+        sum += std::fabs(hit.sideways_slip);
+        ++n;
+      }
+    }
+    world.destroy(c.root);
+    return n ? sum / n : 0.0f;
+  };
+  float straight = mean_front_slip(0, 0);
+  float corner = mean_front_slip(25, 500);
+  EXPECT_LT(straight, 0.02f);
+  EXPECT_GT(corner, straight + 0.05f);
+}
+
+TEST_F(WheelTest, WheelsLoseTheGroundOverAJumpAndFindItOnLanding) {
+  ground(0, 2000);
+  SceneObject* ramp = world.create_object("Ramp");
+  ramp->set_euler({-15, 0, 0});
+  ramp->set_position({0, 0.3f, 30});
+  ramp->add_component<BoxCollider>()->set_size({8, 1, 8});
+  Car c = car({0, 0.2f, 0});
+  simulate(0.5f);
+  c.body->set_velocity({0, 0, 20});
+  c.drive(800);
+  bool airborne = false, landed = false;
+  for (int i = 0; i < 300 && !landed; ++i) {
+    step();
+    bool any = false;
+    for (auto* w : c.wheel) any |= w->is_grounded();
+    if (!any && c.root->position().z > 30) airborne = true;
+    bool all = true;
+    for (auto* w : c.wheel) all &= w->is_grounded();
+    if (airborne && all) landed = true;
+  }
+  EXPECT_TRUE(airborne);
+  EXPECT_TRUE(landed);
+}
+
+TEST_F(WheelTest, AWheelOnAnInactiveObjectDoesNothing) {
+  ground();
+  Car c = car({0, 0.3f, 0});
+  c.wheel[0]->object().set_active(false);
+  simulate(1.0f);
+  EXPECT_FALSE(c.wheel[0]->is_grounded());
+  EXPECT_TRUE(c.wheel[1]->is_grounded());
+  // The car leans onto its missing corner.
+  EXPECT_LT(c.root->transform_point({-0.9f, 0.2f, 2.1f}).y,
+            c.root->transform_point({0.9f, 0.2f, 2.1f}).y - 0.05f);
+}
+
+TEST_F(WheelTest, TheWheelMeshPoseFollowsTheSuspensionAndSpin) {
+  ground();
+  Car c = car({0, 0.3f, 0});
+  simulate(1.0f);
+  Vec3 p;
+  Quat q;
+  c.wheel[2]->world_pose(p, q);
+  EXPECT_NEAR(p.y, 0.35f, 0.05f);  // the wheel's middle sits one radius above the ground
+  c.body->set_velocity({0, 0, 5});
+  step(10);
+  Quat q2;
+  c.wheel[2]->world_pose(p, q2);
+  EXPECT_GT(c.wheel[2]->rpm(), 100.0f);  // 5 m/s on a 0.35 m wheel is about 136 rpm
+  EXPECT_GT(angle_between(q, q2), 1.0f);
+}
+
+}  // namespace physics_test
