@@ -66,6 +66,7 @@ void CarController::find_partners() {
 }
 
 void CarController::Start() {
+  start_done_ = true;
   find_partners();
   getSidWay = SidWay;
   maxSidWay = SidWay;
@@ -83,7 +84,11 @@ void CarController::Start() {
 }
 
 void CarController::on_first_frame() {
-  Start();
+  // The car's hand-over may already have run the start-up with the car's own limits.
+  if (start_done_)
+    find_partners();
+  else
+    Start();
 }
 
 // ---- Every frame --------------------------------------------------------------------

@@ -189,6 +189,7 @@ class CarController : public engine::Behaviour {
   void set_field_of_view(float degrees);
   void remove_horn();
   void release_distance_destroy(engine::SceneObject* car, bool enable);
+  bool start_done_ = false;
 };
 
 // Registers the vehicles' behaviour types for scene files and templates.
