@@ -39,7 +39,8 @@ TEST(CommandLine, OptionsParseAndBadValuesSayWhatIsWrong) {
 TEST(HeadlessRun, WritesTheReportWithFramesTimesObjectsAndMetrics) {
   std::string path = ::testing::TempDir() + "/report.json";
   std::string err;
-  auto o = app::parse_options({"--headless", "--frames", "90", "--report", path}, err);
+  auto o = app::parse_options(
+      {"--headless", "--frames", "90", "--scene", "CallbackTest", "--report", path}, err);
   ASSERT_TRUE(o);
   engine::LogCapture log;
   ASSERT_EQ(app::run(*o), 0);
