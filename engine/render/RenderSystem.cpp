@@ -359,6 +359,8 @@ void RenderSystem::build_frame(World& world, FrameData& frame) {
       if (a.renderer->mesh->id() != b.renderer->mesh->id())
         return a.renderer->mesh->id() < b.renderer->mesh->id();
       if (a.submesh != b.submesh) return a.submesh < b.submesh;
+      // Nearest first inside a batch, so hidden pixels fail the depth test early.
+      if (a.depth != b.depth) return a.depth < b.depth;
       return a.renderer->serial_ < b.renderer->serial_;
     });
     std::stable_sort(blended.begin(), blended.end(),

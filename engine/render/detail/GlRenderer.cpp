@@ -593,8 +593,14 @@ void GlRenderer::State::draw_pass(const FrameData& frame, const CameraPass& pass
   const Mat4 view_proj = proj * pass.view;
   glFrontFace(into_texture ? GL_CCW : GL_CW);
 
-  if (pass.sky && pass.clear == CameraClear::Skybox) {
-    glDisable(GL_DEPTH_TEST);
+  // The sky goes after the opaque scene and before anything blended: only
+  // pixels nothing opaque covered pass the depth test.
+  bool sky_drawn = !(pass.sky && pass.clear == CameraClear::Skybox);
+  auto draw_sky = [&] {
+    sky_drawn = true;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glUseProgram(sky.id);
@@ -612,7 +618,9 @@ void GlRenderer::State::draw_pass(const FrameData& frame, const CameraPass& pass
     glBindVertexArray(empty_vao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++draw_calls;
-  }
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+  };
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -627,13 +635,17 @@ void GlRenderer::State::draw_pass(const FrameData& frame, const CameraPass& pass
     int index = static_cast<int>(b.program);
     if (index < 0 || index > 4) index = 0;  // the sky program is not for meshes
     Program& p = mesh[index];
+    const bool blend = b.program == ShaderProgram::Transparent;
+    if (blend && !sky_drawn) {
+      draw_sky();
+      current = nullptr;
+    }
     if (&p != current) {
       glUseProgram(p.id);
       current = &p;
       current_material = nullptr;
       set_pass_uniforms(p, frame, pass, view_proj);
     }
-    const bool blend = b.program == ShaderProgram::Transparent;
     if (blend != blending) {
       blending = blend;
       if (blend) {
@@ -663,6 +675,8 @@ void GlRenderer::State::draw_pass(const FrameData& frame, const CameraPass& pass
                             b.instance_count);
     ++draw_calls;
   }
+
+  if (!sky_drawn) draw_sky();
 
   if (pass.quad_batch_count > 0) {
     glUseProgram(quad.id);

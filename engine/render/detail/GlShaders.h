@@ -120,12 +120,14 @@ void main() {
 )";
 
 // A triangle covering the screen, for the sky and the colour-grading pass.
+// It lies on the far plane, so the sky drawn after the scene fills only
+// the pixels nothing else covered.
 inline constexpr const char* kFullscreenVertex = R"(
 out vec2 v_ndc;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
   v_ndc = p * 2.0 - 1.0;
-  gl_Position = vec4(v_ndc, 0.0, 1.0);
+  gl_Position = vec4(v_ndc, 1.0, 1.0);
 }
 )";
 
