@@ -115,6 +115,10 @@ Settings::Settings(const std::string& data_dir) {
                "): settings are kept in memory only");
     return;
   }
+  replace_broken_store(file, reason);
+}
+
+void Settings::replace_broken_store(const std::string& file, const std::string& reason) {
   // Never write over stored progress: keep the old file under a new name.
   set_aside_ = move_aside(file);
   if (set_aside_.empty()) {
@@ -123,6 +127,7 @@ Settings::Settings(const std::string& data_dir) {
     return;
   }
   std::string fresh_reason;
+  bool in_use = false;
   if (!open_store(file, fresh_reason, in_use)) {
     close_store();
     values_.clear();

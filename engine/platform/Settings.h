@@ -71,6 +71,7 @@ class Settings : public System {
   bool check_and_load(std::string& reason);
   bool prepare_statements(std::string& reason);
   void close_store();
+  void replace_broken_store(const std::string& file, const std::string& reason);
   std::string move_aside(const std::string& file);
   void write(const std::string& key, const Value& value);
   void report_write(bool ok, const std::string& key);

@@ -11,12 +11,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <regex>
 #include <variant>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "tests/platform/TempDir.h"
+#include "tests/platform/TextShape.h"
 
 using engine::LogCapture;
 using engine::Settings;
@@ -288,8 +288,7 @@ TEST_P(SettingsBrokenStore, IsSetAsideUnderATimestampedNameReportedAndTheGameRun
     Settings s(dir.path());
     aside = s.set_aside_path();
     ASSERT_FALSE(aside.empty());
-    EXPECT_TRUE(std::regex_match(aside, std::regex(".*/settings\\.db\\.broken-\\d{8}-\\d{6}")))
-        << aside;
+    EXPECT_TRUE(test::has_shape(aside, store + ".broken-99999999-999999")) << aside;
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_NE(log.lines()[0].find(store), std::string::npos) << log.lines()[0];
     EXPECT_NE(log.lines()[0].find(aside), std::string::npos) << log.lines()[0];

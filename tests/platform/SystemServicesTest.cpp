@@ -4,12 +4,12 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/internal/Reachability.h"
 #include "tests/platform/TempDir.h"
+#include "tests/platform/TextShape.h"
 
 using engine::LogCapture;
 using engine::SystemServices;
@@ -125,8 +125,7 @@ TEST(SystemServices, DateAndTimeTextIsYearMonthDayHoursMinutesSecondsInLocalTime
   else
     unsetenv("TZ");
   tzset();
-  EXPECT_TRUE(std::regex_match(SystemServices::local_date_time(),
-                               std::regex(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2})")));
+  EXPECT_TRUE(test::has_shape(SystemServices::local_date_time(), "9999-99-99 99:99:99"));
 }
 
 TEST(SystemServices, QuitStopsTheFrameLoop) {
