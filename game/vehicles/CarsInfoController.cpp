@@ -184,11 +184,12 @@ void CarsInfoController::ChakeDoorsFree(SceneObject* GetDirverDisObj, bool polic
     if (!door) continue;
     bool blocked = false;
     if (physics) {
-      // The ray starts inside the car: its own parts never block a door.
+      // The ray starts inside the car: its own parts never block a door, nor does
+      // the character the door is chosen for.
       for (const engine::RaycastHit& hit :
            physics->raycast_all(origin, door->forward(), kDoorRayLength,
                                 engine::LayerMask(static_cast<uint32_t>(LyIngoreBusyDoor)))) {
-        if (!is_part_of_car(hit.object)) {
+        if (!is_part_of_car(hit.object) && !car_parts::part_of(hit.object, GetDirverDisObj)) {
           blocked = true;
           break;
         }
