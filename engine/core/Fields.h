@@ -75,6 +75,26 @@ class FieldList {
     };
     fields_.push_back(std::move(f));
   }
+  // An enum written as one of the given names.
+  template <class E>
+  void add_enum(std::string name, E& v, std::vector<std::pair<std::string, E>> names) {
+    add_custom(
+        std::move(name),
+        [&v, names](const nlohmann::json& j) {
+          if (!j.is_string()) return false;
+          for (auto& [text, value] : names)
+            if (j.get<std::string>() == text) {
+              v = value;
+              return true;
+            }
+          return false;
+        },
+        [&v, names]() -> nlohmann::json {
+          for (auto& [text, value] : names)
+            if (value == v) return text;
+          return nullptr;
+        });
+  }
   // Any other type: give its own JSON conversions.
   void add_custom(std::string name, std::function<bool(const nlohmann::json&)> read,
                   std::function<nlohmann::json()> write);

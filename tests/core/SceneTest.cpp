@@ -178,3 +178,35 @@ TEST(SceneFiles, ASceneFileRegisteredByNameLoadsLikeABuilder) {
 }
 
 }  // namespace
+
+namespace {
+
+enum class Weather { Sun, Rain, Fog };
+
+struct Sky : engine::Behaviour {
+  ENGINE_COMPONENT(Sky)
+  Weather weather = Weather::Sun;
+  void list_fields(engine::FieldList& f) override {
+    f.add_enum("weather", weather,
+               {{"sun", Weather::Sun}, {"rain", Weather::Rain}, {"fog", Weather::Fog}});
+  }
+};
+
+TEST(SceneFiles, EnumFieldsReadAndWriteByName) {
+  engine::ComponentRegistry::instance().add<Sky>();
+  engine::World w;
+  auto ok = engine::load_scene_text(
+      w,
+      R"({"objects": [ {"name": "A", "components": [ {"type": "Sky", "fields": {"weather": "fog"}} ]},
+                          {"name": "B", "components": [ {"type": "Sky", "fields": {"weather": "snow"}} ]} ]})",
+      "sky.json", nullptr);
+  ASSERT_TRUE(ok.ok);
+  EXPECT_EQ(ok.roots[0]->get_component<Sky>()->weather, Weather::Fog);
+  EXPECT_EQ(ok.roots[1]->get_component<Sky>()->weather, Weather::Sun)
+      << "an unknown name keeps the value";
+  ASSERT_EQ(ok.warnings.size(), 1u);
+  nlohmann::json saved = engine::save_objects(ok.roots, "S");
+  EXPECT_EQ(saved["objects"][0]["components"][0]["fields"]["weather"], "fog");
+}
+
+}  // namespace
