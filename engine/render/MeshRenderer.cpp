@@ -117,11 +117,12 @@ void MeshRenderer::list_fields(FieldList& fields) {
           return false;
         }
         mesh = std::move(m);
+        mesh_source_ = j.dump();
         return true;
       },
       [this]() -> nlohmann::json {
-        if (!mesh) return nullptr;
-        return mesh->name;
+        if (!mesh || mesh_source_.empty()) return nullptr;
+        return nlohmann::json::parse(mesh_source_, nullptr, false);
       });
   fields.add_custom(
       "color",

@@ -4,6 +4,7 @@
 // on_became_invisible on the behaviours of its own object).
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -60,6 +61,7 @@ class MeshRenderer : public Component {
 
   std::vector<std::shared_ptr<Material>> materials_;
   std::vector<bool> own_instance_;  // materials_[i] is this renderer's own copy
+  std::string mesh_source_;         // the scene file's "mesh" value (JSON text), when read from one
 
   // Runtime state of the visibility pass (never copied).
   bool visible_ = false;

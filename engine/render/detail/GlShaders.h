@@ -26,7 +26,11 @@ void main() {
   mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
   vec4 world = model * vec4(a_position, 1.0);
   v_world = world.xyz;
-  v_normal = transpose(inverse(mat3(model))) * a_normal;
+  // The inverse transpose of rotation x scale, without inverting: divide by the
+  // squared scale per axis (exact unless a parent's scale shears the child).
+  mat3 m3 = mat3(model);
+  vec3 sq = vec3(dot(m3[0], m3[0]), dot(m3[1], m3[1]), dot(m3[2], m3[2]));
+  v_normal = m3 * (a_normal / max(sq, vec3(1e-12)));
   v_uv = a_uv * u_main_st.xy + u_main_st.zw;
   v_uv2 = a_uv * u_second_st.xy + u_second_st.zw;
   v_color = a_color;
