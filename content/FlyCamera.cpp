@@ -2,12 +2,10 @@
 
 #include <algorithm>
 
-#include "content/build/Parts.h"
+#include "content/parts/Parts.h"
 #include "engine/core/SceneObject.h"
 
-#if CONTENT_HAS_INPUT
 #include "engine/input/InputSystem.h"
-#endif
 
 namespace content {
 
@@ -19,7 +17,6 @@ void FlyCamera::on_frame() {
     pitch_ = e.x > 180 ? e.x - 360 : e.x;
     aimed_ = true;
   }
-#if CONTENT_HAS_INPUT
   auto* input = world().system<engine::InputSystem>();
   if (!input) return;
   using engine::Key;
@@ -36,7 +33,6 @@ void FlyCamera::on_frame() {
                    engine::Vec3(0, move.y * s * dt(), 0);
   p.y = std::max(p.y, min_height);
   o.set_position(p);
-#endif
 }
 
 engine::SceneObject* add_fly_camera(engine::World& world, engine::Vec3 position,

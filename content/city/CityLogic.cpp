@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "content/CityLayers.h"
-#include "content/build/Parts.h"
+#include "content/parts/Parts.h"
 #include "content/city/CityLogicData.h"
 #include "content/city/RoadPointData.h"
 #include "content/city/WalkPointData.h"

@@ -1,5 +1,5 @@
 #include "content/attach/Attach.h"
-#include "content/build/Parts.h"
+#include "content/parts/Parts.h"
 #include "content/city/CityLogicData.h"
 #include "content/scenes/Scenes.h"
 

@@ -1,6 +1,6 @@
 #include "content/CityLayers.h"
 #include "content/attach/Attach.h"
-#include "content/build/Parts.h"
+#include "content/parts/Parts.h"
 #include "content/city/CityLogic.h"
 #include "content/scenes/Scenes.h"
 

@@ -2,7 +2,7 @@
 
 #include "content/CityLayers.h"
 #include "content/attach/Attach.h"
-#include "content/build/Parts.h"
+#include "content/parts/Parts.h"
 #include "content/templates/CarRigData.h"
 #include "content/templates/Templates.h"
 
