@@ -103,7 +103,7 @@ void AnimationClip::sample(float time, bool loop, Pose& out) const {
     }
     float span = tr.times[k + 1] - tr.times[k];
     float u = span > 0 ? (t - tr.times[k]) / span : 0;
-    out.rotation[b] = nlerp(tr.values[k], tr.values[k + 1], u);
+    out.rotation[b] = pose_nlerp(tr.values[k], tr.values[k + 1], u);
   }
   if (hips_.times.empty()) {
     out.hips_offset = Vec3(0);

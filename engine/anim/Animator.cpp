@@ -174,14 +174,13 @@ void Animator::enter(Playback& p, int state, float normalized_time) const {
 float Animator::state_length(const AnimatorState& s) const {
   if (s.clip) return s.clip->length();
   if (!s.is_blend()) return 1;
-  std::vector<float> w;
-  blend_weights(s, w);
-  float len = 0;
-  for (size_t i = 0; i < w.size(); ++i) {
-    const BlendTreeChild& c = s.blend_children[i];
+  BlendPick w = blend_weights(s);
+  auto child_length = [&](int i) {
+    const BlendTreeChild& c = s.blend_children[static_cast<size_t>(i)];
     float sp = std::abs(c.speed) > 1e-4f ? std::abs(c.speed) : 1e-4f;
-    len += w[i] * c.clip->length() / sp;
-  }
+    return c.clip->length() / sp;
+  };
+  float len = w.wa * child_length(w.a) + (w.b >= 0 ? w.wb * child_length(w.b) : 0);
   return len > 1e-4f ? len : 1e-4f;
 }
 
@@ -191,29 +190,35 @@ float Animator::state_rate(const AnimatorState& s) const {
   return rate;
 }
 
-void Animator::blend_weights(const AnimatorState& s, std::vector<float>& w) const {
+Animator::BlendPick Animator::blend_weights(const AnimatorState& s) const {
   const auto& ch = s.blend_children;
-  w.assign(ch.size(), 0.0f);
-  if (ch.empty()) return;
+  BlendPick p;
+  if (ch.empty()) return p;
   controller_->resolve(s);
   float v = param_value(s.blend_index);
+  int last = static_cast<int>(ch.size()) - 1;
+  p.wa = 1;
   if (v <= ch.front().threshold) {
-    w.front() = 1;
-    return;
+    p.a = 0;
+    return p;
   }
   if (v >= ch.back().threshold) {
-    w.back() = 1;
-    return;
+    p.a = last;
+    return p;
   }
-  for (size_t i = 0; i + 1 < ch.size(); ++i) {
-    float a = ch[i].threshold, b = ch[i + 1].threshold;
-    if (v >= a && v <= b) {
-      float t = b > a ? (v - a) / (b - a) : 0;
-      w[i] = 1 - t;
-      w[i + 1] = t;
-      return;
+  for (int i = 0; i < last; ++i) {
+    float lo = ch[static_cast<size_t>(i)].threshold, hi = ch[static_cast<size_t>(i) + 1].threshold;
+    if (v >= lo && v <= hi) {
+      float t = hi > lo ? (v - lo) / (hi - lo) : 0;
+      p.a = i;
+      p.b = i + 1;
+      p.wa = 1 - t;
+      p.wb = t;
+      return p;
     }
   }
+  p.a = last;
+  return p;
 }
 
 void Animator::advance(Playback& p, float dt) const {
@@ -318,18 +323,17 @@ void Animator::sample(const Playback& p, Pose& out, RootDelta* root, float root_
     out = Pose{};
     return;
   }
-  std::vector<float> w;
-  blend_weights(s, w);
-  PoseAccumulator acc;
-  Pose tmp;
-  for (size_t i = 0; i < w.size(); ++i) {
-    if (w[i] <= 0) continue;
-    const AnimationClip& clip = *s.blend_children[i].clip;
-    clip.sample(p.time * clip.length(), s.loop, tmp);
-    acc.add(tmp, w[i]);
-    add_root(clip, w[i]);
+  BlendPick w = blend_weights(s);
+  const AnimationClip& ca = *s.blend_children[static_cast<size_t>(w.a)].clip;
+  ca.sample(p.time * ca.length(), s.loop, out);
+  add_root(ca, w.wa);
+  if (w.b >= 0 && w.wb > 0) {
+    const AnimationClip& cb = *s.blend_children[static_cast<size_t>(w.b)].clip;
+    Pose other;
+    cb.sample(p.time * cb.length(), s.loop, other);
+    out.blend_toward(other, w.wb);
+    add_root(cb, w.wb);
   }
-  out = acc.result();
 }
 
 void Animator::collect_events(const Playback& p) {
@@ -337,10 +341,9 @@ void Animator::collect_events(const Playback& p) {
   const AnimationClip* clip = s.clip.get();
   if (!clip && s.is_blend()) {
     // A blend fires the events of its strongest clip only, so a step is not heard twice.
-    std::vector<float> w;
-    blend_weights(s, w);
-    size_t best = static_cast<size_t>(std::max_element(w.begin(), w.end()) - w.begin());
-    clip = s.blend_children[best].clip.get();
+    BlendPick w = blend_weights(s);
+    int best = w.b >= 0 && w.wb > w.wa ? w.b : w.a;
+    clip = s.blend_children[static_cast<size_t>(best)].clip.get();
   }
   if (!clip || clip->events().empty()) return;
   float len = clip->length();
@@ -388,7 +391,7 @@ void Animator::evaluate(float dt) {
   due.swap(events_);
   for (const AnimationEvent& e : due) {
     if (object().send_message(e.method, e.arg)) continue;
-    if (warned_.insert(e.method).second)
+    if (controller_ && controller_->note_unanswered_event(e.method))
       log::warn("animation event '" + e.method + "' on '" + object().name() +
                 "': no behaviour there has that method");
   }
@@ -410,13 +413,18 @@ SceneObject* Animator::humanoid_bone(HumanBone bone) const {
 void Animator::write_pose() {
   Skeleton* sk = skeleton();
   if (!sk) return;
+  // Unchanged bones are left alone: every write moves the bone's whole subtree.
   for (int i = 0; i < kHumanBoneCount; ++i) {
     auto b = static_cast<HumanBone>(i);
-    if (SceneObject* bone = sk->bone(b))
-      bone->set_local_rotation(sk->rest_rotation(b) * pose_.rotation[i]);
+    SceneObject* bone = sk->bone(b);
+    if (!bone) continue;
+    Quat q = sk->rest_rotation(b) * pose_.rotation[i];
+    if (q != bone->local_rotation()) bone->set_local_rotation(q);
   }
-  if (SceneObject* hips = sk->bone(HumanBone::Hips))
-    hips->set_local_position(sk->rest_position(HumanBone::Hips) + pose_.hips_offset);
+  if (SceneObject* hips = sk->bone(HumanBone::Hips)) {
+    Vec3 p = sk->rest_position(HumanBone::Hips) + pose_.hips_offset;
+    if (p != hips->local_position()) hips->set_local_position(p);
+  }
 }
 
 void Animator::move_by_root(const RootDelta& d) {

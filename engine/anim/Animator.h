@@ -18,7 +18,6 @@
 // - Root motion moves the character through its CharacterController when that
 //   is enabled, else by transform (in world space, also while parented).
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -124,7 +123,12 @@ class Animator : public Component {
   void advance(Playback& p, float dt) const;
   void choose_transition();
   void sample(const Playback& p, Pose& out, RootDelta* root, float root_weight) const;
-  void blend_weights(const AnimatorState& s, std::vector<float>& w) const;
+  // A one-dimensional blend weighs at most two neighbouring clips.
+  struct BlendPick {
+    int a = -1, b = -1;  // child indices, -1 for none
+    float wa = 0, wb = 0;
+  };
+  BlendPick blend_weights(const AnimatorState& s) const;
   void collect_events(const Playback& p);
   void write_pose();
   void move_by_root(const RootDelta& d);
@@ -143,8 +147,7 @@ class Animator : public Component {
   bool started_ = false;
   Pose pose_;
   RootDelta last_root_;
-  std::vector<AnimationEvent> events_;         // passed this frame, fired after the pose is written
-  std::set<std::string, std::less<>> warned_;  // event methods nobody answered, logged once
+  std::vector<AnimationEvent> events_;  // passed this frame, fired after the pose is written
 };
 
 }  // namespace engine

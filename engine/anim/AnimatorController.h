@@ -16,6 +16,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -174,6 +175,11 @@ class AnimatorController {
   // Bumped whenever parameters are added, so cached indices refresh.
   int revision() const { return revision_; }
 
+  // True the first time an event method nobody answered is noted (so it is logged once).
+  bool note_unanswered_event(std::string_view method) const {
+    return unanswered_.emplace(method).second;
+  }
+
   // Resolves cached parameter indices of a condition or state (logs unknown names once).
   int resolve(const TransitionCondition& c) const;
   void resolve(const AnimatorState& s) const;
@@ -191,6 +197,7 @@ class AnimatorController {
   std::vector<std::vector<int>> from_;  // per state
   int default_state_ = -1;
   int revision_ = 0;
+  mutable std::set<std::string, std::less<>> unanswered_;
 };
 
 // Controllers by name, so scene files and templates can name the one a character uses.

@@ -55,53 +55,74 @@ struct PartLayout {
   Vec3 size;    // box: edge lengths; capsule: (radius, height, -) in metres at reference height
   Vec3 center;  // metres from the bone
   Cloth cloth;
-  const char* suffix;
 };
 
+// Several pieces on one bone become sub-meshes of the bone's one mesh.
 constexpr PartLayout kParts[] = {
-    {B::Hips, Shape::Box, {0.32f, 0.18f, 0.2f}, {0, 0, 0}, Cloth::Trousers, "_Part"},
-    {B::Spine, Shape::Box, {0.3f, 0.15f, 0.18f}, {0, 0.075f, 0}, Cloth::Shirt, "_Part"},
-    {B::Chest, Shape::Box, {0.34f, 0.16f, 0.2f}, {0, 0.08f, 0}, Cloth::Shirt, "_Part"},
-    {B::UpperChest, Shape::Box, {0.4f, 0.17f, 0.22f}, {0, 0.085f, 0}, Cloth::Shirt, "_Part"},
-    {B::Neck, Shape::Capsule, {0.05f, 0.12f, 0}, {0, 0.04f, 0}, Cloth::Skin, "_Part"},
-    {B::Head, Shape::Box, {0.2f, 0.24f, 0.22f}, {0, 0.11f, 0}, Cloth::Skin, "_Part"},
-    {B::Head, Shape::Box, {0.21f, 0.06f, 0.23f}, {0, 0.22f, -0.005f}, Cloth::Hair, "_Hair"},
-    {B::LeftUpperArm, Shape::Capsule, {0.055f, 0.3f, 0}, {0, -0.14f, 0}, Cloth::Shirt, "_Part"},
-    {B::LeftLowerArm, Shape::Capsule, {0.045f, 0.27f, 0}, {0, -0.125f, 0}, Cloth::Skin, "_Part"},
-    {B::LeftHand, Shape::Box, {0.06f, 0.1f, 0.04f}, {0, -0.05f, 0}, Cloth::Skin, "_Part"},
-    {B::RightUpperArm, Shape::Capsule, {0.055f, 0.3f, 0}, {0, -0.14f, 0}, Cloth::Shirt, "_Part"},
-    {B::RightLowerArm, Shape::Capsule, {0.045f, 0.27f, 0}, {0, -0.125f, 0}, Cloth::Skin, "_Part"},
-    {B::RightHand, Shape::Box, {0.06f, 0.1f, 0.04f}, {0, -0.05f, 0}, Cloth::Skin, "_Part"},
-    {B::LeftUpperLeg,
-     Shape::Capsule,
-     {0.075f, 0.45f, 0},
-     {0, -0.215f, 0},
-     Cloth::Trousers,
-     "_Part"},
-    {B::LeftLowerLeg, Shape::Capsule, {0.06f, 0.44f, 0}, {0, -0.21f, 0}, Cloth::Trousers, "_Part"},
-    {B::LeftFoot, Shape::Box, {0.1f, 0.07f, 0.25f}, {0, -0.025f, 0.06f}, Cloth::Shoes, "_Part"},
-    {B::RightUpperLeg,
-     Shape::Capsule,
-     {0.075f, 0.45f, 0},
-     {0, -0.215f, 0},
-     Cloth::Trousers,
-     "_Part"},
-    {B::RightLowerLeg, Shape::Capsule, {0.06f, 0.44f, 0}, {0, -0.21f, 0}, Cloth::Trousers, "_Part"},
-    {B::RightFoot, Shape::Box, {0.1f, 0.07f, 0.25f}, {0, -0.025f, 0.06f}, Cloth::Shoes, "_Part"},
+    {B::Hips, Shape::Box, {0.32f, 0.18f, 0.2f}, {0, 0, 0}, Cloth::Trousers},
+    {B::Spine, Shape::Box, {0.3f, 0.15f, 0.18f}, {0, 0.075f, 0}, Cloth::Shirt},
+    {B::Chest, Shape::Box, {0.34f, 0.16f, 0.2f}, {0, 0.08f, 0}, Cloth::Shirt},
+    {B::UpperChest, Shape::Box, {0.4f, 0.17f, 0.22f}, {0, 0.085f, 0}, Cloth::Shirt},
+    {B::Neck, Shape::Capsule, {0.05f, 0.12f, 0}, {0, 0.04f, 0}, Cloth::Skin},
+    {B::Head, Shape::Box, {0.2f, 0.24f, 0.22f}, {0, 0.11f, 0}, Cloth::Skin},
+    {B::Head, Shape::Box, {0.21f, 0.06f, 0.23f}, {0, 0.22f, -0.005f}, Cloth::Hair},
+    {B::LeftUpperArm, Shape::Capsule, {0.055f, 0.3f, 0}, {0, -0.14f, 0}, Cloth::Shirt},
+    {B::LeftLowerArm, Shape::Capsule, {0.045f, 0.27f, 0}, {0, -0.125f, 0}, Cloth::Skin},
+    {B::LeftHand, Shape::Box, {0.06f, 0.1f, 0.04f}, {0, -0.05f, 0}, Cloth::Skin},
+    {B::RightUpperArm, Shape::Capsule, {0.055f, 0.3f, 0}, {0, -0.14f, 0}, Cloth::Shirt},
+    {B::RightLowerArm, Shape::Capsule, {0.045f, 0.27f, 0}, {0, -0.125f, 0}, Cloth::Skin},
+    {B::RightHand, Shape::Box, {0.06f, 0.1f, 0.04f}, {0, -0.05f, 0}, Cloth::Skin},
+    {B::LeftUpperLeg, Shape::Capsule, {0.075f, 0.45f, 0}, {0, -0.215f, 0}, Cloth::Trousers},
+    {B::LeftLowerLeg, Shape::Capsule, {0.06f, 0.44f, 0}, {0, -0.21f, 0}, Cloth::Trousers},
+    {B::LeftFoot, Shape::Box, {0.1f, 0.07f, 0.25f}, {0, -0.025f, 0.06f}, Cloth::Shoes},
+    {B::RightUpperLeg, Shape::Capsule, {0.075f, 0.45f, 0}, {0, -0.215f, 0}, Cloth::Trousers},
+    {B::RightLowerLeg, Shape::Capsule, {0.06f, 0.44f, 0}, {0, -0.21f, 0}, Cloth::Trousers},
+    {B::RightFoot, Shape::Box, {0.1f, 0.07f, 0.25f}, {0, -0.025f, 0.06f}, Cloth::Shoes},
+};
+constexpr Vec3 kCapSize{0.23f, 0.06f, 0.3f};  // metres, the peaked cap at reference height
+constexpr Vec3 kCapCenter{0, 0.25f, 0.03f};   // metres above the head bone
+
+struct Piece {
+  Shape shape;
+  Vec3 size;    // metres
+  Vec3 center;  // metres from the bone
 };
 
-// Meshes and materials are shared between figures of the same sizes and colours
-// while any figure uses them.
-std::shared_ptr<Mesh> shared_mesh(Shape shape, Vec3 size) {
+// One bone's pieces as one mesh, a sub-mesh per piece, shared between figures
+// of the same sizes while any figure uses it.
+std::shared_ptr<Mesh> bone_mesh(const std::vector<Piece>& pieces) {
   static std::map<std::string, std::weak_ptr<Mesh>> cache;
-  char key[96];
-  std::snprintf(key, sizeof key, "%d %.3f %.3f %.3f", static_cast<int>(shape), size.x, size.y,
-                size.z);
+  std::string key;
+  for (const Piece& p : pieces) {
+    char k[128];
+    std::snprintf(k, sizeof k, "%d %.3f %.3f %.3f %.3f %.3f %.3f|", static_cast<int>(p.shape),
+                  p.size.x, p.size.y, p.size.z, p.center.x, p.center.y, p.center.z);
+    key += k;
+  }
   if (auto m = cache[key].lock()) return m;
-  auto m = shape == Shape::Box ? Mesh::box(size)
-                               : Mesh::capsule(size.x, std::max(size.y, 2 * size.x), 8);
-  cache[key] = m;
-  return m;
+  std::vector<Vec3> pos, nrm;
+  std::vector<Vec2> uv;
+  std::vector<Color> col;
+  std::vector<uint32_t> idx;
+  std::vector<SubMesh> subs;
+  for (const Piece& p : pieces) {
+    auto m = p.shape == Shape::Box ? Mesh::box(p.size)
+                                   : Mesh::capsule(p.size.x, std::max(p.size.y, 2 * p.size.x), 8);
+    auto base = static_cast<uint32_t>(pos.size());
+    SubMesh sub{static_cast<uint32_t>(idx.size()), static_cast<uint32_t>(m->indices().size())};
+    for (Vec3 v : m->positions()) pos.push_back(v + p.center);
+    nrm.insert(nrm.end(), m->normals().begin(), m->normals().end());
+    uv.insert(uv.end(), m->uvs().begin(), m->uvs().end());
+    for (uint32_t i : m->indices()) idx.push_back(base + i);
+    subs.push_back(sub);
+  }
+  auto mesh = Mesh::from_arrays(std::move(pos), std::move(nrm), std::move(uv), std::move(col),
+                                std::move(idx));
+  if (!mesh) return nullptr;
+  mesh->set_submeshes(std::move(subs));
+  mesh->name = "Figure part";
+  cache[key] = mesh;
+  return mesh;
 }
 
 std::shared_ptr<Material> shared_material(Color c) {
@@ -133,18 +154,6 @@ Color cloth_color(const HumanoidLook& look, Cloth c) {
   return look.skin;
 }
 
-void add_part(SceneObject* bone, const std::string& name, Shape shape, Vec3 size, Vec3 center,
-              Color color) {
-  SceneObject* part = bone->find_child(name);
-  if (!part) part = bone->add_child(name);
-  part->set_local_position(center);
-  part->set_local_rotation(Quat(1, 0, 0, 0));
-  auto* r = part->get_component<MeshRenderer>();
-  if (!r) r = part->add_component<MeshRenderer>();
-  r->mesh = shared_mesh(shape, size);
-  r->set_shared_material(shared_material(color));
-}
-
 }  // namespace
 
 float humanoid_hips_height(float height) {
@@ -173,21 +182,29 @@ Skeleton* build_humanoid(SceneObject* character, const HumanoidLook& look) {
     bone->set_local_rotation(Quat(1, 0, 0, 0));
     skeleton->set_bone(b.bone, bone);
   }
-  for (const PartLayout& p : kParts) {
-    Vec3 size = p.size * s;
-    if (p.shape == Shape::Box) {
-      size.x *= girth;
-      size.z *= girth;
-    } else {
-      size.x *= girth;  // capsule radius
+  // The parts sit on the bones themselves, so a posed figure moves no extra objects.
+  for (int i = 0; i < kHumanBoneCount; ++i) {
+    auto bone = static_cast<HumanBone>(i);
+    std::vector<Piece> pieces;
+    std::vector<std::shared_ptr<Material>> materials;
+    for (const PartLayout& p : kParts) {
+      if (p.bone != bone) continue;
+      Vec3 size = p.size * s;
+      size.x *= girth;  // box width or capsule radius
+      if (p.shape == Shape::Box) size.z *= girth;
+      pieces.push_back({p.shape, size, p.center * s});
+      materials.push_back(shared_material(cloth_color(look, p.cloth)));
     }
-    SceneObject* bone = skeleton->bone(p.bone);
-    add_part(bone, std::string(human_bone_name(p.bone)) + p.suffix, p.shape, size, p.center * s,
-             cloth_color(look, p.cloth));
-  }
-  if (look.cap) {
-    add_part(skeleton->bone(B::Head), "Head_Cap", Shape::Box, Vec3(0.23f, 0.06f, 0.3f) * s,
-             Vec3(0, 0.25f, 0.03f) * s, look.cap_color);
+    if (bone == B::Head && look.cap) {
+      pieces.push_back({Shape::Box, kCapSize * s, kCapCenter * s});
+      materials.push_back(shared_material(look.cap_color));
+    }
+    if (pieces.empty()) continue;
+    SceneObject* o = skeleton->bone(bone);
+    auto* r = o->get_component<MeshRenderer>();
+    if (!r) r = o->add_component<MeshRenderer>();
+    r->mesh = bone_mesh(pieces);
+    r->set_shared_materials(std::move(materials));
   }
   skeleton->capture_rest_pose();
   return skeleton;

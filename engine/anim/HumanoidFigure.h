@@ -1,7 +1,7 @@
 #pragma once
 // A ready-made humanoid: the bone tree under a character and a rigid-part
-// figure on it (boxes and capsules drawn by MeshRenderers on child objects of
-// the bones, named "<Bone>_Part"), so every person in the city is built the
+// figure on it (boxes and capsules drawn by a MeshRenderer on each bone, one
+// sub-mesh and material per piece), so every person in the city is built the
 // same way and differs only in its look.
 #include "engine/core/Math.h"
 

@@ -43,6 +43,7 @@ bool VideoPlayer::open() {
 }
 
 void VideoPlayer::play() {
+  awaiting_start_ = false;
   if (!open()) {
     playing_ = false;
     return;
@@ -56,6 +57,7 @@ void VideoPlayer::play() {
 
 void VideoPlayer::stop() {
   playing_ = false;
+  awaiting_start_ = false;
 }
 
 bool VideoPlayer::show_next() {
@@ -66,6 +68,10 @@ bool VideoPlayer::show_next() {
 }
 
 void VideoPlayer::advance(float dt) {
+  if (awaiting_start_) {
+    awaiting_start_ = false;
+    play();
+  }
   if (!playing_ || !decoder_) return;
   if (fresh_) {
     // The first frame shows on the first frame of play.
@@ -110,7 +116,7 @@ void VideoPlayer::on_live_changed(bool live) {
     else
       m->remove(this);
   }
-  if (live && play_on_awake) play();
+  if (live && play_on_awake) awaiting_start_ = true;
   if (!live) stop();
 }
 

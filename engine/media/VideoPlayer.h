@@ -1,7 +1,8 @@
 #pragma once
 // Plays a video file into a Texture, shown on the UI (give the texture to an
 // image) or on the MeshRenderer of the same object. It plays by itself when
-// it comes alive, on scaled time, one frame after another: frames are never
+// it comes alive (from its first frame on, so the file can be set after it
+// is added), on scaled time, one frame after another: frames are never
 // reported out of order and the last frame is always reported before the end.
 // The file's sound is not played.
 #include <memory>
@@ -32,7 +33,8 @@ class VideoPlayer : public Component {
   bool open();
   void play();  // from the first frame
   void stop();
-  bool is_playing() const { return playing_; }
+  // Also true once alive with play_on_awake, before its first frame opens the file.
+  bool is_playing() const { return playing_ || awaiting_start_; }
   // Index of the frame on show; -1 before the first frame.
   int frame() const { return frame_; }
   int frame_count() const { return frame_count_; }
@@ -56,6 +58,7 @@ class VideoPlayer : public Component {
   std::shared_ptr<Texture> texture_;
   std::vector<uint8_t> pixels_;
   bool playing_ = false;
+  bool awaiting_start_ = false;  // play_on_awake: opens and starts at its first advance
   bool fresh_ = false;  // play() called, first frame not shown yet
   int frame_ = -1;
   int frame_count_ = 0;

@@ -40,10 +40,24 @@ TEST(Humanoid, BuiltFigureHasEveryBoneAsANamedChildObjectWithPartsOnIt) {
     auto parent = engine::human_bone_parent(b);
     EXPECT_EQ(bone->parent(), parent ? s->bone(*parent) : who);
     EXPECT_EQ(s->find_bone(engine::human_bone_name(b)), bone);
+    // Every bone carries its own piece of the figure; nothing else hangs below the bones.
+    auto* r = bone->get_component<engine::MeshRenderer>();
+    ASSERT_NE(r, nullptr) << engine::human_bone_name(b);
+    EXPECT_GT(r->mesh->triangle_count(), 0);
+    EXPECT_EQ(r->shared_materials().size(), r->mesh->submeshes().size());
   }
-  EXPECT_NE(
-      s->bone(HumanBone::Chest)->find_child("Chest_Part")->get_component<engine::MeshRenderer>(),
-      nullptr);
+  EXPECT_EQ(who->get_components_in_children<engine::MeshRenderer>().size(), 18u);
+  // Hair and a cap are separate pieces, each in its own colour.
+  HumanoidLook officer;
+  officer.cap = true;
+  officer.cap_color = {0.1f, 0.1f, 0.4f};
+  SceneObject* cop = world.create_object("Officer");
+  auto* head = engine::build_humanoid(cop, officer)
+                   ->bone(HumanBone::Head)
+                   ->get_component<engine::MeshRenderer>();
+  ASSERT_EQ(head->shared_materials().size(), 3u);
+  EXPECT_EQ(head->shared_materials()[2]->color, officer.cap_color);
+  EXPECT_EQ(head->shared_materials()[0]->color, officer.skin);
   EXPECT_EQ(engine::human_bone_from_name("RightHand"), HumanBone::RightHand);
   EXPECT_FALSE(engine::human_bone_from_name("Tail").has_value());
 }
