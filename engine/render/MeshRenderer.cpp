@@ -96,7 +96,9 @@ std::shared_ptr<Mesh> mesh_from_json(const nlohmann::json& j) {
   };
   if (j.is_string()) return Mesh::load_gltf(j.get<std::string>());
   if (!j.is_object() || j.size() != 1) return nullptr;
-  const auto& [kind, v] = *j.items().begin();
+  const auto it = j.begin();
+  const std::string kind = it.key();
+  const nlohmann::json& v = it.value();
   if (kind == "box") return Mesh::box({vec(v, 0, 1), vec(v, 1, 1), vec(v, 2, 1)});
   if (kind == "plane") return Mesh::plane({vec(v, 0, 10), vec(v, 1, 10)});
   if (kind == "sphere") return Mesh::sphere(v.is_number() ? v.get<float>() : 0.5f);
