@@ -1,0 +1,256 @@
+#include "content/attach/PlayerAttach.h"
+
+#include <memory>
+
+#include "content/CityLayers.h"
+#include "content/city/CityLogicData.h"
+#include "content/templates/CharacterRigData.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/anim/Clips.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiButton.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiText.h"
+#include "game/gamestate/ActiveDeactiveScenes.h"
+#include "game/gamestate/EnterExit_Scnes.h"
+#include "game/gamestate/GameState.h"
+#include "game/player/CamDisLayer.h"
+#include "game/player/CamShaked.h"
+#include "game/player/FootStep.h"
+#include "game/player/FreeCameraPlayer.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerHelp.h"
+#include "game/player/VirtualJoyStick.h"
+
+namespace content {
+
+using engine::SceneObject;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+const char* const kPlayerController = "Player";
+
+// The player's animator controller: walking and running in one blend driven
+// by "Forward" (0 idle, 0.5 walk, 1 run), crouching, the jump's airborne part
+// tagged "Jumping", falling and dying. Locomotion moves the body by root motion.
+std::shared_ptr<engine::AnimatorController> player_controller() {
+  if (auto existing = engine::find_animator_controller(kPlayerController)) return existing;
+  namespace clips = engine::clips;
+  auto c = std::make_shared<engine::AnimatorController>(kPlayerController);
+  c->add_float("Forward");
+  c->add_float("GunLevel");
+  c->add_float("Gard");
+  for (const char* b : {"ClimbingT", "Jump", "EndJumping", "Fall", "Dead", "Sit"}) c->add_bool(b);
+  c->add_blend_state("Idle&Move", "Forward",
+                     {{clips::idle(), 0}, {clips::walk(), 0.5f}, {clips::run(), 1}});
+  c->add_blend_state("Crouch", "Forward",
+                     {{clips::crouch_idle(), 0}, {clips::crouch_walk(), 0.5f}});
+  c->add_state("Jump_Air", clips::jump()).tag("Jumping");
+  c->add_state("Falling", clips::fall());
+  c->add_state("Dead", clips::knocked_down());
+  c->add_transition("Idle&Move", "Crouch").when_true("Sit").blend(0.2f);
+  c->add_transition("Crouch", "Idle&Move").when_false("Sit").blend(0.2f);
+  c->add_transition("Idle&Move", "Jump_Air").when_true("Jump").blend(0.1f);
+  c->add_transition("Jump_Air", "Idle&Move").exit_at(1).blend(0.15f);
+  c->add_transition("Idle&Move", "Falling").when_true("Fall").blend(0.2f);
+  c->add_transition("Falling", "Idle&Move").when_false("Fall").blend(0.2f);
+  c->add_any_state_transition("Dead").when_true("Dead").blend(0.2f);
+  engine::register_animator_controller(kPlayerController, c);
+  return c;
+}
+
+// A UI rectangle for a control the scene left bare: anchored to a screen
+// corner, `at` canvas units in from it, `size` across, pivot in that corner.
+engine::RectTransform* ensure_rect(SceneObject* o, Vec2 corner, Vec2 at, Vec2 size) {
+  if (auto* r = o->get_component<engine::RectTransform>()) return r;
+  auto* r = o->add_component<engine::RectTransform>();
+  r->anchor_min = r->anchor_max = r->pivot = corner;
+  r->anchored_position = {corner.x == 1 ? -at.x : at.x, corner.y == 1 ? -at.y : at.y};
+  r->size_delta = size;
+  return r;
+}
+
+void ensure_canvas(SceneObject* o) {
+  if (!o || o->get_component_in_parent<engine::Canvas>()) return;
+  o->add_component<engine::Canvas>();
+  if (!o->get_component<engine::RectTransform>()) {
+    auto* r = o->add_component<engine::RectTransform>();
+    r->anchor_min = {0, 0};
+    r->anchor_max = {1, 1};
+    r->size_delta = {0, 0};
+  }
+}
+
+// A button that calls `method` on `target`'s behaviours when clicked (or while held).
+void bind_button(SceneObject* button, SceneObject* target, const char* click, Vec2 at,
+                 const char* press = nullptr, const char* release = nullptr) {
+  if (!button || !target) return;
+  ensure_rect(button, {1, 0}, at, {110, 110});
+  if (!button->get_component<engine::UiImage>()) button->add_component<engine::UiImage>();
+  auto* b = button->get_component<engine::UiButton>();
+  if (!b) b = button->add_component<engine::UiButton>();
+  if (click) b->on_click = {target, click, {}};
+  if (press) b->on_press = {target, press, {}};
+  if (release) b->on_release = {target, release, {}};
+}
+
+engine::Component* text_on(SceneObject* o) {
+  if (!o) return nullptr;
+  if (auto* t = o->get_component<engine::UiText>()) return t;
+  return nullptr;
+}
+
+void attach_game_state(const PlaySceneParts& p) {
+  auto* gs = p.game_state->add_component<game::GameState>();
+  gs->PlayerObj = p.player;
+  SceneObject* hud = p.ui_root ? p.ui_root->find_child("HUD") : nullptr;
+  if (hud) {
+    gs->TxtMsg = text_on(hud->find_child("TxtMsg"));
+    gs->TxtMsgLevels = text_on(hud->find_child("TxtMsgLevels"));
+    gs->TxtDG = text_on(hud->find_child("TxtDG"));
+    gs->FadeScreenObj = hud->find_child("ScreenFade");
+  }
+  if (p.ui_root) {
+    gs->Driver_UI = p.ui_root->find_child("Driver_UI");
+    gs->GameMenuObj = p.ui_root->find_child("GameMenu");
+  }
+  gs->PointerLook = p.player ? p.player->find_descendant("PointerArrow") : nullptr;
+  gs->ScenesLevel = story_scenes();
+  // One set-up template per story position; the story levels fill these in.
+  gs->CinematicsLevelsInfos.assign(gs->ScenesLevel.size(), nullptr);
+}
+
+void attach_player(engine::World& w, const PlaySceneParts& p) {
+  SceneObject* o = p.player;
+  if (!o->get_component<engine::Animator>()) o->add_component<engine::Animator>();
+  player_controller();
+  auto* player = o->add_component<game::Player>();
+  player->AnimContSet = kPlayerController;
+  player->CameraPlayer = p.camera_rig;
+  player->PlayerParent = w.find_by_name("PlayerParent");
+  if (SceneObject* hud = p.ui_root ? p.ui_root->find_child("HUD") : nullptr) {
+    player->LoadScreen = hud->find_child("LoadScreen");
+    player->TxtHealth = text_on(hud->find_child("TxtHealth"));
+  }
+  if (auto* rig = o->get_component<CharacterRigData>()) {
+    for (const auto& foot_ref : rig->FootSteps) {
+      SceneObject* foot = foot_ref.get();
+      if (!foot) continue;
+      player->FootSteps.push_back(foot);
+      auto* step = foot->add_component<game::FootStep>();
+      step->NotWorkLy = masks::kFootStepNotWorkLayer;
+      if (auto* source = foot->get_component<engine::AudioSource>())
+        if (source->clip) step->FootStepsS.push_back(source->clip);
+    }
+  }
+  auto* help = o->add_component<game::PlayerHelp>();
+  help->m_Cam = p.main_camera;
+
+  // The on-foot panel: the joystick at the lower left, the buttons at the lower right.
+  SceneObject* panel = p.ui_root ? p.ui_root->find_child("Canvas_ControllerPlayer") : nullptr;
+  if (!panel) return;
+  ensure_canvas(panel);
+  if (SceneObject* joy = panel->find_child("MoveJoy")) {
+    ensure_rect(joy, {0, 0}, {60, 60}, {300, 300});
+    if (!joy->get_component<engine::UiImage>()) joy->add_component<engine::UiImage>();
+    SceneObject* knob = joy->child(0) ? joy->child(0) : joy->add_child("Knob");
+    if (!knob->get_component<engine::RectTransform>()) {
+      auto* r = knob->add_component<engine::RectTransform>();
+      r->anchor_min = r->anchor_max = {0.5f, 0.5f};
+      r->size_delta = {110, 110};
+    }
+    if (!knob->get_component<engine::UiImage>()) knob->add_component<engine::UiImage>();
+    auto* stick = joy->add_component<game::VirtualJoyStick>();
+    stick->PlayerHelpSc = help;
+    help->MoveJoy = stick;
+  }
+  bind_button(panel->find_child("BtnSpeed"), o, "BtnSpeed", {300, 60});
+  bind_button(panel->find_child("BtnJump"), o, "BtnJump", {60, 60});
+  bind_button(panel->find_child("BtnSit"), o, "BtnSit", {180, 60});
+  bind_button(panel->find_child("BtnLookBack"), p.camera_rig, nullptr, {60, 420}, "LookBackDown",
+              "LookBackUp");
+}
+
+void attach_camera(const PlaySceneParts& p) {
+  auto* cam = p.camera_rig->add_component<game::FreeCameraPlayer>();
+  cam->CameraFollowObj = p.player->find_child("CameraFollowObj");
+  cam->playerBody = p.player->get_component<engine::CharacterController>();
+  cam->LyIngoreClick = masks::ignore_click();
+  cam->CollisionLy = masks::camera_collision();
+  auto* shake = p.camera_rig->add_component<game::CamShaked>();
+  shake->cameraTransform = p.main_camera;
+  if (p.main_camera) p.main_camera->add_component<game::CamDisLayer>();
+}
+
+// Where each interior's spawn marker stands (the interiors are built far east
+// of the city, see build_interior): the city door puts the player there.
+Vec3 interior_spawn(const std::string& interior) {
+  return interior == "Int_Garage" ? Vec3(5000, 0, -6) : Vec3(5000, 0, 188);
+}
+
+}  // namespace
+
+const std::vector<std::string>& story_scenes() {
+  static const std::vector<std::string> kScenes = {
+      "",         "CitySens", "CitySens", "L03_Warehouse", "CitySens",
+      "CitySens", "CitySens", "CitySens", "CitySens",      "CitySens"};
+  return kScenes;
+}
+
+void attach_game_state_player_and_camera(engine::World& w, const PlaySceneParts& p) {
+  if (!p.game_state || !p.player || !p.camera_rig) {
+    engine::log::warn("play scene: no game-state object, player or camera rig to attach to");
+    return;
+  }
+  attach_game_state(p);
+  attach_player(w, p);
+  attach_camera(p);
+}
+
+void attach_city_doors_and_seams(engine::World& w, const CityPartObjects& city) {
+  for (SceneObject* door_obj : city.doors) {
+    auto* data = door_obj ? door_obj->get_component<SceneDoorData>() : nullptr;
+    if (!data) continue;
+    auto* door = door_obj->add_component<game::EnterExit_Scnes>();
+    door->LoadScens = data->LoadScens;
+    door->UnloadScens = data->UnloadScens;
+    door->UnworkInLevelCinematics = data->UnworkInLevelCinematics;
+    // The way in: a marker in the city at the interior's spawn point.
+    SceneObject* marker = w.create_object("DoorSpawn_" + data->LoadScens, city.root);
+    marker->set_position(interior_spawn(data->LoadScens));
+    marker->set_rotation(door_obj->rotation());
+    door->PlayerPosition = marker;
+  }
+  for (SceneObject* seam_obj : city.seams) {
+    auto* data = seam_obj ? seam_obj->get_component<SeamData>() : nullptr;
+    if (!data) continue;
+    auto* seam = seam_obj->add_component<game::ActiveDeactiveScenes>();
+    seam->LoadSceneName = data->LoadSceneName;
+    seam->UnLoadSceneName = data->UnLoadSceneName;
+  }
+}
+
+void attach_interior_exit(engine::World& w, const std::string& scene, SceneObject* root) {
+  SceneObject* exit = root ? root->find_child("ExitDoor") : nullptr;
+  auto* data = exit ? exit->get_component<SceneDoorData>() : nullptr;
+  if (!data) return;
+  auto* door = exit->add_component<game::EnterExit_Scnes>();
+  door->LoadScens = data->LoadScens;
+  door->UnloadScens = data->UnloadScens;
+  door->UnworkInLevelCinematics = data->UnworkInLevelCinematics;
+  // The way out: the marker outside the city door (the city is loaded while inside).
+  door->PlayerPosition = w.find_by_name(data->PlayerPosition);
+  if (!door->PlayerPosition)
+    engine::log::warn("interior " + scene + ": no marker \"" + data->PlayerPosition +
+                      "\" for the exit door");
+}
+
+}  // namespace content
