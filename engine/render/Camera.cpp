@@ -122,32 +122,10 @@ void Camera::list_fields(FieldList& f) {
         return nlohmann::json(
             std::vector<float>(layer_cull_distances.begin(), layer_cull_distances.end()));
       });
-  f.add_custom(
-      "clear",
-      [this](const nlohmann::json& j) {
-        if (!j.is_string()) return false;
-        const std::string s = j.get<std::string>();
-        if (s == "skybox")
-          clear = CameraClear::Skybox;
-        else if (s == "solid_color")
-          clear = CameraClear::SolidColor;
-        else if (s == "depth_only")
-          clear = CameraClear::DepthOnly;
-        else
-          return false;
-        return true;
-      },
-      [this]() -> nlohmann::json {
-        switch (clear) {
-          case CameraClear::Skybox:
-            return "skybox";
-          case CameraClear::SolidColor:
-            return "solid_color";
-          case CameraClear::DepthOnly:
-            return "depth_only";
-        }
-        return "skybox";
-      });
+  f.add_enum("clear", clear,
+             {{"skybox", CameraClear::Skybox},
+              {"solid_color", CameraClear::SolidColor},
+              {"depth_only", CameraClear::DepthOnly}});
 }
 
 }  // namespace engine

@@ -11,32 +11,10 @@ void Light::on_live_changed(bool live) {
 }
 
 void Light::list_fields(FieldList& f) {
-  f.add_custom(
-      "type",
-      [this](const nlohmann::json& j) {
-        if (!j.is_string()) return false;
-        const std::string s = j.get<std::string>();
-        if (s == "directional")
-          type = LightType::Directional;
-        else if (s == "point")
-          type = LightType::Point;
-        else if (s == "spot")
-          type = LightType::Spot;
-        else
-          return false;
-        return true;
-      },
-      [this]() -> nlohmann::json {
-        switch (type) {
-          case LightType::Directional:
-            return "directional";
-          case LightType::Point:
-            return "point";
-          case LightType::Spot:
-            return "spot";
-        }
-        return "point";
-      });
+  f.add_enum("type", type,
+             {{"directional", LightType::Directional},
+              {"point", LightType::Point},
+              {"spot", LightType::Spot}});
   f.add("color", color);
   f.add("intensity", intensity);
   f.add("range", range);
