@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -25,11 +28,20 @@ int grey_of(int frame) {
   return 20 + frame * 2;
 }
 
+// A file in the test's temporary folder, unique to this process, removed at exit.
+struct TempFile {
+  explicit TempFile(const std::string& name)
+      : path(::testing::TempDir() + "boulevard_" + std::to_string(static_cast<long>(::getpid())) +
+             "_" + name) {}
+  ~TempFile() { std::remove(path.c_str()); }
+  std::string path;
+};
+
 // A 90-frame, 30 fps clip written once for every test here.
 const std::string& counted_clip() {
+  static const TempFile file("counted.mp4");
   static const std::string path = [] {
-    std::string p = ::testing::TempDir() + "boulevard_counted_" +
-                    std::to_string(static_cast<long>(::getpid())) + ".mp4";
+    std::string p = file.path;
     engine::GeneratedClipSettings s;
     s.width = 64;
     s.height = 48;
@@ -170,13 +182,15 @@ TEST(GeneratedClip, BadSettingsAreRefusedWithALine) {
   engine::LogCapture log;
   engine::GeneratedClipSettings s;
   s.width = 33;
-  EXPECT_FALSE(engine::write_generated_clip(::testing::TempDir() + "odd.mp4", s));
+  TempFile file("odd.mp4");
+  EXPECT_FALSE(engine::write_generated_clip(file.path, s));
   EXPECT_TRUE(log.contains("odd.mp4"));
 }
 
 TEST(GeneratedClip, TheFfmpegCommandReadsWhatWeWrite) {
   // The stock tool agrees on the frame count, so the clip is a well-formed file.
-  std::string p = ::testing::TempDir() + "boulevard_probe.avi";
+  TempFile file("probe.avi");
+  const std::string& p = file.path;
   engine::GeneratedClipSettings s;
   s.width = 32;
   s.height = 32;
