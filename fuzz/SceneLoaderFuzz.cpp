@@ -22,7 +22,10 @@ constexpr const char* kSource = "fuzz.json";
 
 void exercise(const std::string& text) {
   engine::World world;
-  engine::SceneFileResult r = engine::load_scene_text(world, text, kSource, world.active_scene());
+  // A leading space leaves the JSON as it is and reads the objects as templates.
+  const bool as_templates = !text.empty() && text[0] == ' ';
+  engine::SceneFileResult r =
+      engine::load_scene_text(world, text, kSource, world.active_scene(), as_templates);
   if (!r.ok) {
     if (!r.roots.empty() || world.object_count() != 0) fail("a broken file created objects");
     if (r.error.rfind(std::string(kSource) + ": ", 0) != 0) fail("an error without the file name");
