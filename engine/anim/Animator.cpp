@@ -62,7 +62,7 @@ void Animator::ensure_started() {
 
 // ---- Parameters ------------------------------------------------------------------
 
-int Animator::param(std::string_view name, bool) const {
+int Animator::param(std::string_view name) const {
   if (!controller_) return -1;
   int i = controller_->find_parameter(name);
   if (i >= static_cast<int>(values_.size())) const_cast<Animator*>(this)->sync_values();
@@ -74,12 +74,12 @@ float Animator::param_value(int index) const {
 }
 
 void Animator::set_float(std::string_view name, float value) {
-  int i = param(name, true);
+  int i = param(name);
   if (i >= 0) values_[i] = value;
 }
 
 void Animator::set_float(std::string_view name, float target, float damp_time, float dt) {
-  int i = param(name, true);
+  int i = param(name);
   if (i < 0) return;
   if (damp_time <= 1e-5f || dt <= 0) {
     if (damp_time <= 1e-5f) {
@@ -99,12 +99,12 @@ void Animator::set_float(std::string_view name, float target, float damp_time, f
 }
 
 void Animator::set_int(std::string_view name, int value) {
-  int i = param(name, true);
+  int i = param(name);
   if (i >= 0) values_[i] = static_cast<float>(value);
 }
 
 void Animator::set_bool(std::string_view name, bool value) {
-  int i = param(name, true);
+  int i = param(name);
   if (i >= 0) values_[i] = value ? 1.0f : 0.0f;
 }
 
@@ -117,19 +117,19 @@ void Animator::reset_trigger(std::string_view name) {
 }
 
 float Animator::get_float(std::string_view name) const {
-  return param_value(param(name, false));
+  return param_value(param(name));
 }
 
 int Animator::get_int(std::string_view name) const {
-  return static_cast<int>(std::lround(param_value(param(name, false))));
+  return static_cast<int>(std::lround(param_value(param(name))));
 }
 
 bool Animator::get_bool(std::string_view name) const {
-  return param_value(param(name, false)) != 0;
+  return param_value(param(name)) != 0;
 }
 
 bool Animator::has_parameter(std::string_view name) const {
-  return param(name, false) >= 0;
+  return param(name) >= 0;
 }
 
 // ---- States ------------------------------------------------------------------------

@@ -7,6 +7,9 @@
 // - Setting or reading a parameter the controller lacks does nothing (reads give 0).
 // - During a cross-fade, current_state() is the state being left, until the
 //   fade ends; next_state() is the one being entered. Tags and names follow the same rule.
+// - A fade runs to its end before any other transition is considered.
+// - "Any state" transitions are tried before those of the current state, each
+//   list in the order added; the first whose conditions hold is taken.
 // - normalized_time counts passes: 0..1 over the first, and keeps rising
 //   (1.5 is half way through the second pass of a loop; a held one-shot passes 1).
 // - Triggers stay set until a transition that tests them is taken.
@@ -112,7 +115,7 @@ class Animator : public Component {
   void ensure_started();
   void sync_values();
   void reset_runtime();
-  int param(std::string_view name, bool for_write) const;
+  int param(std::string_view name) const;
   float param_value(int index) const;
   bool conditions_hold(const AnimatorTransition& t) const;
   bool exit_time_reached(const AnimatorTransition& t, const Playback& p) const;

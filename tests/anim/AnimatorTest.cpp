@@ -104,8 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {{0.1f, [](Animator& a) { a.set_trigger("Go"); }}},
                     {{0.12f, "Hit"}, {0.55f, "Hit"}, {0.63f, "Idle"}}},
         MachineCase{"looping_exit_time_is_offered_once_a_pass",
-                    // Special entered at 0.1 s; the flag comes at 0.7 of its first pass,
-                    // so it waits for the half-way point of the second pass.
+                    // Special is entered on the first frame; the flag comes past half way
+                    // through its first pass, so it waits for half way through the second.
                     {{0.0f, [](Animator& a) { a.set_int("Mode", 2); }},
                      {0.8f, [](Animator& a) { a.set_bool("Flag", true); }}},
                     {{0.05f, "Special"}, {1.5f, "Special"}, {1.58f, "End"}}},
@@ -178,6 +178,28 @@ TEST(Animator, DuringAFadeTheStateBeingLeftIsCurrentUntilTheFadeEnds) {
   EXPECT_FALSE(a->next_state().valid());
   // The destination has been playing since the fade began: 0.32 s of a 2 s clip.
   EXPECT_NEAR(a->current_state().normalized_time, 0.32f / 2, 0.01f);
+}
+
+TEST(Animator, AFadeRunsToItsEndBeforeTheNextTransitionIsTaken) {
+  auto c = std::make_shared<AnimatorController>("fade_then_die");
+  c->add_bool("Hurt");
+  c->add_bool("Dead");
+  c->add_state("Idle", still_clip("idle", 1, true));
+  c->add_state("Hit", still_clip("hit", 2, false));
+  c->add_state("Die", still_clip("die", 2, false));
+  c->add_transition("Idle", "Hit").when_true("Hurt").blend(0.3f);
+  c->add_any_state_transition("Die").when_true("Dead").blend(0);
+  AnimWorld w;
+  Animator* a = w.add_character(c);
+  a->set_bool("Hurt", true);
+  w.simulate(0.1f, kFrame);
+  ASSERT_TRUE(a->is_in_transition());
+  a->set_bool("Dead", true);
+  w.simulate(0.1f, kFrame);
+  EXPECT_TRUE(a->current_state().is_name("Idle")) << "still fading toward Hit";
+  EXPECT_TRUE(a->next_state().is_name("Hit"));
+  w.simulate(0.15f, kFrame);
+  EXPECT_TRUE(a->current_state().is_name("Die"));
 }
 
 TEST(Animator, NormalizedTimeCountsPassesAndLayersBeyondTheFirstReadEmpty) {
