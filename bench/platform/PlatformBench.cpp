@@ -39,7 +39,9 @@ void BM_10000SettingsWrites(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kWrites);
 }
-BENCHMARK(BM_10000SettingsWrites)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_10000SettingsWrites)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();  // disk time counts
 
 void BM_10000SettingsWritesThenSave(benchmark::State& state) {
   ScratchDir dir;
@@ -50,7 +52,7 @@ void BM_10000SettingsWritesThenSave(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kWrites);
 }
-BENCHMARK(BM_10000SettingsWritesThenSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_10000SettingsWritesThenSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SettingsRead(benchmark::State& state) {
   ScratchDir dir;
