@@ -1,8 +1,10 @@
 #include "content/attach/Attach.h"
+#include "content/attach/VehicleAttach.h"
 
 namespace content {
 
-void attach_car_template(engine::World&, engine::SceneObject*, const std::string&) {
+void attach_car_template(engine::World& world, engine::SceneObject* root, const std::string& role) {
+  if (role != "Motorbike") attach_car_record(world, root, role);
   // CarsInfoController and CarDamagedBones on every car; CarAiBasic on traffic cars and
   // AIDeriverPoints on their DriverSeatPoint; AI_PoliceCar, AI_Ambulanse with their sensors;
   // Wheels_Bad on the wheels; Motor_controller_Infos on the motorbike.

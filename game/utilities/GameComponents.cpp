@@ -16,6 +16,7 @@
 #include "game/player/TaggerChangeCamPos.h"
 #include "game/player/TestLook.h"
 #include "game/player/VirtualJoyStick.h"
+#include "game/vehicles/CarController.h"
 
 namespace game {
 
@@ -36,6 +37,7 @@ void register_game_components() {
   r.add<CamDisLayer>();
   r.add<TaggerChangeCamPos>();
   r.add<TestLook>();
+  register_vehicle_components();
 }
 
 }  // namespace game
