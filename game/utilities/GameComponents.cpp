@@ -16,6 +16,7 @@
 #include "game/player/TaggerChangeCamPos.h"
 #include "game/player/TestLook.h"
 #include "game/player/VirtualJoyStick.h"
+#include "game/population/PopulationComponents.h"
 #include "game/vehicles/CarController.h"
 
 namespace game {
@@ -37,6 +38,7 @@ void register_game_components() {
   r.add<CamDisLayer>();
   r.add<TaggerChangeCamPos>();
   r.add<TestLook>();
+  register_population_components();
   register_vehicle_components();
 }
 

@@ -1,0 +1,153 @@
+#pragma once
+// A city pedestrian: a passer-by walking the walk graph, a street worker at
+// work, a pooled driver seated in a traffic car, or a taxi passenger. It
+// moves by its animation (root motion through its capsule controller) and
+// only steers by turning; it idles, works, watches crash damage, runs over to
+// look at a dead body, startles at vehicles, flees and panics, and parks
+// itself with the population manager when no camera sees it and it is far.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/CharacterController.h"
+
+namespace game {
+
+class AiControl;
+
+class AIPepolCity : public engine::Behaviour {
+  ENGINE_COMPONENT(AIPepolCity)
+ public:
+  using ObjRef = engine::Ref<engine::SceneObject>;
+
+  // ---- Fields, in the order the game declares them ----------------------------
+  int Health = 100;              // hit points
+  std::string Jobs;              // a street worker's job ("Laboi" road works, "Jaro" sweeping)
+  bool Police = false;           // a police officer walking as a pedestrian
+  bool ActivePoliceMod = false;  // all pedestrian logic off
+  bool UseForDrivers = false;    // belongs to the manager's driver pool
+  bool CarDrivering = false;     // seated as a driver
+  bool Passenger = false;        // a taxi passenger
+  ObjRef GetTargetTaxi;          // the taxi a passenger waits for
+  ObjRef CarDrivingObj;          // the car it drives or is leaving
+  ObjRef NextPath;               // the walk point it walks toward
+  ObjRef LastPoint;              // the walk point it came from
+  ObjRef ThisPath;               // the walk point it passed last
+  engine::Ref<engine::Animator> Anim;                         // its animator
+  std::shared_ptr<engine::AnimatorController> AnimPepDriver;  // controller while seated
+  std::string AnimPepDriverName;              // that controller by name (scene files)
+  float Speed = 4;                            // turning base: rotatevalue = Speed * 0.5
+  ObjRef PlayerCam;                           // the main camera
+  ObjRef Player;                              // the player
+  ObjRef AIControlObj;                        // the population object
+  ObjRef BoneHead;                            // the head bone
+  ObjRef TargetLooking;                       // what the head looks at
+  engine::Ref<engine::AudioSource> SoundSrc;  // voice
+  std::vector<std::shared_ptr<engine::AudioClip>> SoundFarar;    // flight cries
+  std::vector<std::shared_ptr<engine::AudioClip>> SoundVahshat;  // panic cries
+  float MaxDis = 160;             // metres from the camera beyond which, unseen, it parks
+  float setSpeedAnimWalk = 0.4f;  // walk pace, drawn at start in [0.35, 0.5]
+  float setSpeedAnimRun = 0.9f;   // run pace, drawn at start in [0.85, 1]
+  bool Farar = false;             // fleeing
+  bool Visible = false;           // a camera sees it
+  engine::Ref<engine::CharacterController> crc;  // its body
+  std::vector<ObjRef> GetPoints;       // candidate next points from the walk point just reached
+  std::string GetAction = "Walking";   // "Walking", "Idle" or "WatchHitPoint"
+  engine::Ref<AiControl> aiControlSc;  // the population manager
+  bool DestroyThisDeactive = false;    // destroy instead of parking
+  float GetSpeed = 0;                  // Speed at start
+  bool InWorking = false;              // a street worker at work
+  float rotatevalue = 2;               // turning rate
+  bool HitWall = false;                // walked into a building
+  bool EnterCarPassenger = false;      // the passenger is close enough to board
+  std::shared_ptr<engine::AudioClip> WorkingSound;  // work sound
+  ObjRef WorkingTools;                              // tools shown while working
+  ObjRef GetDoorPos;                                // the car door it gets out through
+  bool ExitOfCar = true;                            // on foot
+  ObjRef GetCarDoorMainBone;                        // the door hinge to open while getting out
+  bool lDoor = false;                               // gets out on the left
+  ObjRef LastCarDrivingObj;                         // the car it left last
+  bool ExitTheft = false;                           // being pulled out by the player
+  ObjRef CarDmgPoint;                               // the damaged spot of its car to look at
+  int rndCherlik = 0;                               // drawn inspect animation, 1 to 6
+  int MaxStepActive = 10;                           // parkings before it is destroyed
+  int curentActive = 0;                             // parkings so far
+  ObjRef GetTarget;                                 // the vehicle that frightened it last
+  float targetSpeed = 0;                            // km/h: that vehicle's speed
+  bool ActiveCollsExit = false;                     // second step of getting out of a car
+  ObjRef TargerAttack;                              // the one it fights
+  bool Vahshat = false;                             // panic
+  ObjRef FozoliObj;                                 // the dead body it goes to look at
+  bool FozoloActive = false;                        // walking over to the body
+  bool Endfozoli = true;                            // no onlooking pending
+  float FozoliDis = 80;                  // metres: bodies farther than this are not approached
+  float FozoliDisEnd = 3;                // metres: stop this close to the body
+  ObjRef TargetFararObj;                 // what it flees from
+  bool lookinver = false;                // turning away from a nearby threat
+  float waitForNextVahshatSound = 0;     // seconds until the next panic cry
+  float tiemerVahshatSound = 0;          // seconds since the last panic cry
+  engine::Vec3 moveVector{0, 0, 0};      // m/s accumulated fall velocity
+  float maxAngleLookHead = 55;           // degrees
+  engine::Vec3 HeadBoneOffset{0, 0, 0};  // degrees applied after the head looks at a target
+  int rndNextPath = 0;                   // drawn next-point index
+  bool GoToCar = false;                  // walking to a car to board it
+  engine::Ref<engine::Behaviour> H_AI_EnterCarsSc;  // the boarding behaviour while it runs
+  engine::Ref<engine::Behaviour> H_AI_ExitCarsSc;   // the alighting behaviour while it runs
+  ObjRef CarChairPosObj;                            // the seat it occupies
+  bool SitInCar = false;                            // seated as a passenger
+  ObjRef TaxiDestination;                           // the passenger's destination stop
+  bool dead = false;                                // died
+
+  // ---- Operations ------------------------------------------------------------------
+  void Drivering();
+  void OpenDoorCar();
+  void ExitCar();
+  void Deactive();
+  void PepoleActive();
+  void fozoli();
+  void fararing();
+  void CheakGrounded();
+  void LookingTargets();
+  void SelectNextPaths();
+  void EnterCar(engine::SceneObject* GetCarObj, bool PikupThisActorItem);
+  void ExitCarPassenger(engine::SceneObject* GetCarObj, bool DontCloseDoor,
+                        bool ExitCarThisActorItem, engine::SceneObject* ExitLocation);
+  void MoveRb();
+  void Idleing();
+  void Working();
+  void GoToHitPoint();
+  // Drops any fight (the fighting code fills this in).
+  void CanselAttack();
+
+  void on_first_frame() override;
+  void after_frame() override;
+  void on_became_visible() override;
+  void on_became_invisible() override;
+  void on_trigger_enter(const engine::TriggerEvent& e) override;
+  void on_controller_hit(const engine::ControllerHit& hit) override;
+  void list_fields(engine::FieldList& f) override;
+  void list_methods(engine::MethodList& m) override;
+
+  engine::Animator* anim() const { return Anim.get(); }
+  AiControl* manager();
+
+ private:
+  void find_partners();
+  void reset_animation();
+  void turn_toward(engine::Vec3 target, float factor);
+  void frightened_by(engine::SceneObject* vehicle);
+  void set_collider(bool on);
+  void play_voice(const std::vector<std::shared_ptr<engine::AudioClip>>& clips, bool one_shot);
+  bool start_done_ = false;
+  bool exit_raised_ = false;  // getting out: raised out of the seat already
+};
+
+}  // namespace game

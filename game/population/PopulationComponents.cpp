@@ -1,0 +1,25 @@
+#include "game/population/PopulationComponents.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "game/population/AIDeriverPoints.h"
+#include "game/population/AIHPath.h"
+#include "game/population/AIPepolCity.h"
+#include "game/population/AI_SensoreCar.h"
+#include "game/population/AiControl.h"
+#include "game/population/CarAiBasic.h"
+#include "game/population/Path.h"
+
+namespace game {
+
+void register_population_components() {
+  auto& r = engine::ComponentRegistry::instance();
+  r.add<AiControl>();
+  r.add<Path>();
+  r.add<CarAiBasic>();
+  r.add<AIDeriverPoints>();
+  r.add<AI_SensoreCar>();
+  r.add<AIHPath>();
+  r.add<AIPepolCity>();
+}
+
+}  // namespace game

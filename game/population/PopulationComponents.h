@@ -1,0 +1,7 @@
+#pragma once
+// Makes the city population's behaviours known to scene files and templates.
+namespace game {
+
+void register_population_components();
+
+}  // namespace game
