@@ -30,6 +30,9 @@ engine::LayerMask car_damage_ignore() {
 engine::LayerMask people_hit() {
   return of({layer::Vehicles, layer::Props});
 }
+engine::LayerMask scenery() {
+  return engine::LayerMask::all().without(layer::PathPoints).without(layer::MapMarker);
+}
 }  // namespace masks
 
 void setup_layers(engine::Layers& layers) {

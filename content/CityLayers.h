@@ -34,6 +34,9 @@ engine::LayerMask camera_collision();   // what hides the player from the camera
 engine::LayerMask busy_door();          // what blocks a car door
 engine::LayerMask car_damage_ignore();  // what never dents a car
 engine::LayerMask people_hit();         // what a pedestrian's ray reports
+// What cameras other than the play camera see: everything but the road and
+// walk points and the map markers, so they never count a point as seen.
+engine::LayerMask scenery();
 // Footsteps compare a layer number with this value.
 inline constexpr int kFootStepNotWorkLayer = layer::PathPoints;
 }  // namespace masks

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "content/CityLayers.h"
-#include "content/parts/Parts.h"
 #include "content/city/CityLogicData.h"
 #include "content/city/RoadPointData.h"
 #include "content/city/WalkPointData.h"
+#include "content/parts/Parts.h"
 
 namespace content {
 
@@ -181,6 +181,7 @@ CityLogicParts build_city_logic(engine::World& w, const CityLayout& city, const 
   SceneObject* cam =
       add_marker(w, out.root, "ShopCamera", city.repair_shop.position + Vec3(6, 4, 8), 0);
   cam->look_at(city.repair_shop.position + Vec3(0, 1, 0));
+  parts::camera(cam, 50, 0.3f, 200, masks::scenery());
   cam->set_active(false);
   shop->ShopCamera = cam;
 

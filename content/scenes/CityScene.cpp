@@ -1,10 +1,13 @@
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "content/CityLayers.h"
 #include "content/attach/Attach.h"
-#include "content/parts/Parts.h"
 #include "content/city/CityLogicData.h"
+#include "content/parts/Parts.h"
 #include "content/scenes/Scenes.h"
+#include "engine/render/Mesh.h"
 
 namespace content {
 
@@ -16,7 +19,51 @@ namespace {
 
 const Color kAsphalt{0.18f, 0.18f, 0.2f};
 const Color kSidewalk{0.55f, 0.54f, 0.5f};
-const Color kWater{0.1f, 0.25f, 0.35f};
+const Color kWater{0.12f, 0.3f, 0.4f};
+const Color kMarking{0.92f, 0.92f, 0.88f};
+const Color kLampGlow{1, 0.93f, 0.75f};
+
+// Dashed centre line (two-way) or lane lines (one-way) along a street `len` metres long.
+std::shared_ptr<engine::Mesh> lane_marks(float len, bool along_x, bool one_way) {
+  std::string name = std::string("LaneMarks_") + (along_x ? "X" : "Z") + (one_way ? "1" : "2") +
+                     "_" + std::to_string(static_cast<int>(len));
+  std::vector<parts::BoxPiece> pieces;
+  const float dash = 3, gap = 4;  // metres
+  for (float t = -len * 0.5f + 2; t + dash < len * 0.5f - 1; t += dash + gap)
+    for (float off : one_way ? std::vector<float>{-2, 2} : std::vector<float>{0}) {
+      Vec3 at = along_x ? Vec3(t + dash * 0.5f, 0.02f, off) : Vec3(off, 0.02f, t + dash * 0.5f);
+      Vec3 size = along_x ? Vec3(dash, 0.02f, 0.15f) : Vec3(0.15f, 0.02f, dash);
+      pieces.push_back({size, at});
+    }
+  return parts::shared_merged_boxes(name, pieces);
+}
+
+// Zebra stripes across every arm of a junction, just outside its box.
+std::shared_ptr<engine::Mesh> crossings(const CityLayout& c, const Junction& j) {
+  std::string name = "Crossings_";
+  for (bool a : j.arm) name += a ? "1" : "0";
+  std::vector<parts::BoxPiece> pieces;
+  const float edge = c.street_width * 0.5f - 1.5f;
+  for (Dir d : kAllDirs) {
+    if (!j.arm[static_cast<int>(d)]) continue;
+    Vec3 out = dir_vector(d), across = right_of(out);
+    for (float k = -c.carriageway_half + 0.6f; k < c.carriageway_half; k += 1.2f) {
+      Vec3 at = out * edge + across * k + Vec3(0, 0.02f, 0);
+      Vec3 size = std::abs(out.x) > 0.5f ? Vec3(2.5f, 0.02f, 0.6f) : Vec3(0.6f, 0.02f, 2.5f);
+      pieces.push_back({size, at});
+    }
+  }
+  return parts::shared_merged_boxes(name, pieces);
+}
+
+// Storeys and bays of a building front, metres.
+constexpr engine::Vec2 kFacadeTile{4, 3.5f};
+
+void building_visual(SceneObject* o, const Building& b) {
+  o->set_layer(layer::Buildings);
+  parts::tiled_box_visual(o, b.size, {0, b.size.y * 0.5f, 0}, b.colour, parts::facade_texture(),
+                          kFacadeTile);
+}
 
 SceneObject* object(engine::World& w, SceneObject* parent, const std::string& name, Vec3 p,
                     float heading = 0) {
@@ -37,20 +84,32 @@ void add_streets(engine::World& w, SceneObject* root, const CityLayout& c) {
     float len = glm::length(b - a) - sw;
     bool along_x = std::abs(b.x - a.x) > 1;
     SceneObject* o = object(w, streets, "Street_" + std::to_string(i), mid);
+    o->set_layer(layer::Ground);
     Vec3 road = along_x ? Vec3(len, 0.1f, cw) : Vec3(cw, 0.1f, len);
     Vec3 walk = along_x ? Vec3(len, 0.15f, sw) : Vec3(sw, 0.15f, len);
     parts::box_visual(o, walk, {0, -0.08f, 0}, kSidewalk);
-    parts::box_visual(o, road, {0, -0.04f, 0}, kAsphalt);
+    SceneObject* carriageway = object(w, o, "Carriageway", mid);
+    carriageway->set_layer(layer::Ground);
+    parts::box_visual(carriageway, road, {0, -0.04f, 0}, kAsphalt);
+    SceneObject* marks = object(w, o, "LaneMarks", mid);
+    marks->set_layer(layer::Ground);
+    parts::mesh_visual(marks, lane_marks(len, along_x, s.one_way), kMarking, "unlit");
   }
   for (const Junction& j : c.junctions) {
     SceneObject* o = object(w, streets, "JunctionSquare_" + std::to_string(j.id), j.centre);
+    o->set_layer(layer::Ground);
     parts::box_visual(o, {sw, 0.1f, sw}, {0, -0.04f, 0}, kAsphalt);
+    if (j.arm_count() < 3) continue;
+    SceneObject* zebra = object(w, o, "Crossings", j.centre);
+    zebra->set_layer(layer::Ground);
+    parts::mesh_visual(zebra, crossings(c, j), kMarking, "unlit");
   }
   // The open plaza and the block ground between buildings.
   for (const Block& b : c.blocks) {
     SceneObject* o =
         object(w, streets, "BlockGround_" + std::to_string(b.col) + "_" + std::to_string(b.row),
                {(b.x0 + b.x1) * 0.5f, 0, (b.z0 + b.z1) * 0.5f});
+    o->set_layer(layer::Ground);
     parts::box_visual(o, {b.x1 - b.x0, 0.12f, b.z1 - b.z0}, {0, -0.06f, 0},
                       b.plaza ? Color(0.35f, 0.5f, 0.3f) : Color(0.45f, 0.44f, 0.42f));
   }
@@ -69,7 +128,7 @@ void add_building_walls(engine::World& w, SceneObject* root, const CityLayout& c
     o->set_tag("Builldings");
     o->set_layer(layer::Buildings);
     parts::box_collider(o, b.size, {0, b.size.y * 0.5f, 0});
-    if (central_block(c, b)) parts::box_visual(o, b.size, {0, b.size.y * 0.5f, 0}, b.colour);
+    if (central_block(c, b)) building_visual(o, b);
   }
 }
 
@@ -93,7 +152,7 @@ SceneObject* add_intersection(engine::World& w, SceneObject* parent, const CityL
     SceneObject* pole = object(w, head, "Pole", h.pole + Vec3(0, 0, 0));
     parts::box_visual(pole, {0.15f, 4, 0.15f}, {0, 2, 0}, {0.2f, 0.2f, 0.2f});
     SceneObject* lamp = object(w, pole, "LampHead", h.pole + Vec3(0, 4.3f, 0));
-    parts::box_visual(lamp, {0.35f, 0.9f, 0.3f}, {}, {0.1f, 0.6f, 0.1f});
+    parts::box_visual(lamp, {0.35f, 0.9f, 0.3f}, {}, {0.1f, 0.8f, 0.2f}, "emissive");
     t->MeshObj = lamp;
     // Group 1 holds the north and south approaches, group 2 east and west.
     int arm = static_cast<int>(h.arm);
@@ -116,15 +175,20 @@ void add_lamps(engine::World& w, SceneObject* root, const CityLayout& c, CityPar
     SceneObject* pos = post->add_child("LampPos");
     pos->set_local_position({0, h, 1.2f});
     pos->add_component<LampPointData>()->BetonTowers = l.concrete;
-    parts::box_visual(pos, {0.5f, 0.2f, 0.8f}, {}, {1, 0.95f, 0.8f});
+    parts::box_visual(pos, {0.5f, 0.2f, 0.8f}, {}, kLampGlow, "emissive");
+    // The arm from the post out to the head.
+    SceneObject* arm = post->add_child("Arm");
+    arm->set_local_position({0, h - 0.05f, 0.6f});
+    parts::box_visual(arm, {0.12f, 0.12f, 1.2f}, {},
+                      l.concrete ? Color(0.6f, 0.6f, 0.58f) : Color(0.25f, 0.27f, 0.3f));
     out.lamps.push_back(pos);
   }
   SceneObject* windows = w.create_object("WindowLights", root);
   for (const Site& s : c.window_lights) {
     SceneObject* o = object(w, windows, s.name, s.position, s.heading);
     o->set_tag("DayNightLamp");
-    parts::box_visual(o, {3, 2, 0.1f}, {}, {0.95f, 0.85f, 0.55f});
-    parts::point_light(o, {1, 0.85f, 0.6f}, 8, 0);
+    parts::box_visual(o, {3, 2, 0.1f}, {}, {0.95f, 0.85f, 0.55f}, "emissive");
+    parts::point_light(o, {1, 0.85f, 0.6f}, 8, 1.2f, false);  // lit at night
   }
   SceneObject* signs = w.create_object("Signs", root);
   for (size_t i = 0; i < c.signs.size(); ++i) {
@@ -134,7 +198,7 @@ void add_lamps(engine::World& w, SceneObject* root, const CityLayout& c, CityPar
     m->kind = "Sign";
     m->value = i < 6 ? "Blink" : "Board";  // Lights_On_OFF or Tablo_Lights_Move
     parts::box_visual(o, {4, 1.5f, 0.2f}, {},
-                      i < 6 ? Color(0.9f, 0.1f, 0.2f) : Color(0.2f, 0.4f, 0.9f));
+                      i < 6 ? Color(0.9f, 0.1f, 0.2f) : Color(0.2f, 0.4f, 0.9f), "emissive");
   }
 }
 
@@ -332,10 +396,11 @@ void build_city_part(engine::World& w, const CityData& data, bool west) {
     const Building& b = c.buildings[i];
     if (b.west != west || central_block(c, b)) continue;
     SceneObject* o = object(w, root, "BuildingVisual_" + std::to_string(i), b.base);
-    parts::box_visual(o, b.size, {0, b.size.y * 0.5f, 0}, b.colour);
+    building_visual(o, b);
     // A roof edge in a darker shade, for some detail up close.
     SceneObject* roof = o->add_child("Roof");
     roof->set_local_position({0, b.size.y, 0});
+    roof->set_layer(layer::Buildings);
     parts::box_visual(roof, {b.size.x + 0.4f, 0.5f, b.size.z + 0.4f}, {0, 0.25f, 0},
                       {b.colour.r * 0.7f, b.colour.g * 0.7f, b.colour.b * 0.7f});
   }

@@ -1,6 +1,7 @@
+#include "content/CityLayers.h"
 #include "content/attach/Attach.h"
-#include "content/parts/Parts.h"
 #include "content/city/CityLogicData.h"
+#include "content/parts/Parts.h"
 #include "content/scenes/Scenes.h"
 
 namespace content {
@@ -12,7 +13,7 @@ void build_main_menu(engine::World& w) {
   cam->set_tag("MainCamera");
   cam->set_position({240, 60, -120});
   cam->look_at({240, 0, 240});
-  parts::camera(cam, 60, 0.3f, 1000);
+  parts::camera(cam, 60, 0.3f, 1000, masks::scenery());
   SceneObject* music = w.create_object("MenuMusic");
   parts::audio_source(music, "music_menu", true, true);
 
@@ -76,6 +77,7 @@ void build_interior(engine::World& w, const std::string& name) {
     SceneObject* l = root->add_child("CeilingLight_" + std::to_string(i));
     l->set_local_position({(i - 0.5f) * size.x * 0.5f, size.y - 0.5f, 0});
     parts::point_light(l, {1, 0.95f, 0.85f}, size.x, 1.5f);
+    parts::box_visual(l, {1.2f, 0.1f, 0.4f}, {}, {1, 0.97f, 0.9f}, "emissive");
   }
   SceneObject* spawn = root->add_child("Spawn_" + name);
   spawn->set_local_position({0, 0, -size.z * 0.5f + 3});

@@ -1,8 +1,9 @@
 #include "content/CityLayers.h"
 #include "content/attach/Attach.h"
-#include "content/parts/Parts.h"
 #include "content/city/CityLogic.h"
+#include "content/parts/Parts.h"
 #include "content/scenes/Scenes.h"
+#include "engine/render/Camera.h"
 
 namespace content {
 
@@ -29,13 +30,14 @@ SceneObject* build_camera_rig(engine::World& w, SceneObject* player, PlayScenePa
   SceneObject* pivot = rig->add_child("Pivot");
   SceneObject* cam = pivot->add_child("MainCamera");
   cam->set_tag("MainCamera");
+  // The play camera sees every layer: road and walk points report to it out to its far clip.
   parts::camera(cam, 60, 0.3f, 500);
   p.main_camera = cam;
   SceneObject* follow = player->add_child("CameraFollowObj");
   follow->set_local_position({0, 1.6f, 0});
   SceneObject* arrow = follow->add_child("PointerArrow");
   arrow->set_local_position({0, 1, 0});
-  parts::box_visual(arrow, {0.2f, 0.05f, 0.6f}, {}, {1, 0.85f, 0.1f});
+  parts::box_visual(arrow, {0.2f, 0.05f, 0.6f}, {}, {1, 0.85f, 0.1f}, "emissive");
   SceneObject* rain = follow->add_child("RainPosInst");
   rain->set_local_position({0, 15, 0});
   return rig;
@@ -45,6 +47,7 @@ void build_environment(engine::World& w, PlaySceneParts& p) {
   p.sun = tagged(w, "DirectionalLight", "Sun");
   p.sun->set_euler({30, 40, 0});
   parts::directional_light(p.sun, {1, 0.96f, 0.88f}, 1);
+  parts::apply_daylight_look(w);
   p.day_night_lights = w.create_object("DayNightLights");
   p.sky_control = w.create_object("SkyControl");
   for (const char* pool : {"LightPooling", "LightPooling_Metal"}) {
@@ -52,7 +55,7 @@ void build_environment(engine::World& w, PlaySceneParts& p) {
     for (int i = 0; i < 8; ++i) {
       SceneObject* l = o->add_child("PooledLight_" + std::to_string(i));
       parts::point_light(l, {1, 0.85f, 0.6f}, 18, 1.5f);
-      l->set_active(false);
+      l->set_active(false);  // handed out to the nearest lamps at night
     }
   }
   p.water_control = tagged(w, "WaterControl", "WaterControl");
@@ -88,6 +91,13 @@ void build_ui(engine::World& w, PlaySceneParts& p) {
   SceneObject* map = menu->add_child("MiniMapCam");
   map->set_position({240, 400, 240});
   map->set_euler({90, 0, 0});
+  // The map sees the ground, the roads, the buildings, the water and the map markers only.
+  engine::Camera* map_cam =
+      parts::camera(map, 60, 1, 800,
+                    masks::of({layer::Buildings, layer::Ground, layer::MapMarker, layer::Water}));
+  map_cam->orthographic = true;
+  map_cam->orthographic_size = 150;
+  map_cam->counts_for_visibility = false;
   map->add_child("PlayerPointer");
   map->set_active(false);
   SceneObject* repair = p.ui_root->add_child("RepairMenu");

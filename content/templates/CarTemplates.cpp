@@ -32,6 +32,11 @@ struct CarSpec {
   bool big = false;
 };
 
+const Color kHeadLens{1, 0.97f, 0.85f};
+const Color kTailLens{0.75f, 0.05f, 0.05f};
+const Color kGlass{0.15f, 0.18f, 0.22f};
+const Color kTyre{0.08f, 0.08f, 0.08f};
+
 SceneObject* child(SceneObject* parent, const std::string& name, Vec3 local, Vec3 euler = {}) {
   SceneObject* o = parent->add_child(name);
   o->set_local_position(local);
@@ -64,7 +69,10 @@ SceneObject* build_car(engine::World& w, const CarSpec& s) {
   SceneObject* cabin =
       child(root, "Cabin", {0, floor_y + s.body.y + s.cabin_height * 0.5f, -hl * 0.1f});
   parts::box_visual(cabin, {s.body.x * 0.92f, s.cabin_height, s.body.z * s.cabin_length}, {},
-                    {0.15f, 0.18f, 0.22f});
+                    kGlass);
+  SceneObject* roof = child(cabin, "Roof", {0, s.cabin_height * 0.5f, 0});
+  parts::box_visual(roof, {s.body.x * 0.94f, 0.06f, s.body.z * s.cabin_length * 0.9f}, {},
+                    s.colour);
   rig->Body = root;
 
   SceneObject* ai = child(root, "ColliderAI", {0, floor_y + s.body.y * 0.5f, 0});
@@ -96,11 +104,11 @@ SceneObject* build_car(engine::World& w, const CarSpec& s) {
     rig->Wheels.push_back(wheel);
     SceneObject* mesh = child(driven, std::string("WheelMesh_") + kWheel[i], at);
     SceneObject* tyre = child(mesh, "Tyre", {}, {0, 0, 90});
-    parts::cylinder_visual(tyre, r, 0.25f, {0.08f, 0.08f, 0.08f});
+    parts::cylinder_visual(tyre, r, 0.25f, kTyre);
     rig->WheelTransform.push_back(mesh);
     SceneObject* ai_mesh = child(ai_wheels, std::string("AIWheel_") + kWheel[i], at);
     SceneObject* ai_tyre = child(ai_mesh, "Tyre", {}, {0, 0, 90});
-    parts::cylinder_visual(ai_tyre, r, 0.25f, {0.08f, 0.08f, 0.08f});
+    parts::cylinder_visual(ai_tyre, r, 0.25f, kTyre);
     rig->AIWheels.push_back(ai_mesh);
   }
 
@@ -142,23 +150,29 @@ SceneObject* build_car(engine::World& w, const CarSpec& s) {
     rig->DriverPathsEnter.push_back(p);
   }
 
-  // Lamps: front, rear, brake and reverse.
+  // Lamps: front, rear, brake and reverse, each with its lens. The lights start
+  // switched off; the driving and traffic code switch them on.
   const float lamp_y = floor_y + s.body.y * 0.6f;
+  const Vec3 lens{0.35f, 0.14f, 0.05f};
   for (float side : {-1.0f, 1.0f}) {
     SceneObject* front =
         child(root, side < 0 ? "FrontLight_L" : "FrontLight_R", {side * hw * 0.7f, lamp_y, hl});
-    parts::spot_light(front, {1, 0.95f, 0.8f}, 30, 1.5f, 40);
+    parts::spot_light(front, {1, 0.95f, 0.8f}, 30, 1.5f, 40, false);
+    parts::box_visual(front, lens, {0, 0, 0.02f}, kHeadLens, "emissive");
     rig->FrontLights.push_back(front);
     SceneObject* back = child(root, side < 0 ? "BackLight_L" : "BackLight_R",
                               {side * hw * 0.7f, lamp_y, -hl}, {0, 180, 0});
-    parts::point_light(back, {0.6f, 0.05f, 0.05f}, 4, 0.6f);
+    parts::point_light(back, {0.6f, 0.05f, 0.05f}, 4, 0.6f, false);
+    parts::box_visual(back, lens, {0, 0, 0.02f}, kTailLens, "emissive");
     rig->BackLights.push_back(back);
   }
   SceneObject* brake = child(root, "BrakeLight", {0, lamp_y + 0.2f, -hl}, {0, 180, 0});
-  parts::point_light(brake, {1, 0.05f, 0.05f}, 5, 0);
+  parts::point_light(brake, {1, 0.05f, 0.05f}, 5, 1, false);
+  parts::box_visual(brake, {0.5f, 0.06f, 0.04f}, {0, 0, 0.02f}, kTailLens, "emissive");
   rig->BrakeLight = brake;
   SceneObject* reverse = child(root, "ReverseLight", {0, lamp_y - 0.1f, -hl}, {0, 180, 0});
-  parts::point_light(reverse, {1, 1, 1}, 5, 0);
+  parts::point_light(reverse, {1, 1, 1}, 5, 1, false);
+  parts::box_visual(reverse, {0.2f, 0.08f, 0.04f}, {0, 0, 0.02f}, kHeadLens, "emissive");
   rig->ReverseLight = reverse;
 
   child(root, "AmbShadow_AI", {0, 0.02f, 0});
@@ -191,11 +205,15 @@ SceneObject* build_car(engine::World& w, const CarSpec& s) {
   if (s.beacon) {
     SceneObject* alarm =
         child(root, "AlarmLight", {0, floor_y + s.body.y + s.cabin_height + 0.15f, 0});
+    // Two coloured lamps on a bar; off until the siren starts.
+    const Color second = s.role == "Ambulance" ? Color(1, 1, 1) : Color(0.1f, 0.2f, 1);
     SceneObject* red = child(alarm, "Beacon_Red", {-0.3f, 0, 0});
-    parts::point_light(red, {1, 0.1f, 0.1f}, 12, 2);
+    parts::point_light(red, {1, 0.1f, 0.1f}, 12, 2, false);
+    parts::box_visual(red, {0.35f, 0.16f, 0.22f}, {}, {0.9f, 0.1f, 0.1f}, "emissive");
     SceneObject* blue = child(alarm, "Beacon_Blue", {0.3f, 0, 0});
-    parts::point_light(blue, s.role == "Ambulance" ? Color(1, 1, 1) : Color(0.1f, 0.2f, 1), 12, 2);
-    parts::box_visual(alarm, {1.0f, 0.15f, 0.25f}, {}, {0.9f, 0.9f, 0.9f});
+    parts::point_light(blue, second, 12, 2, false);
+    parts::box_visual(blue, {0.35f, 0.16f, 0.22f}, {}, second, "emissive");
+    parts::box_visual(alarm, {1.0f, 0.12f, 0.25f}, {}, {0.2f, 0.2f, 0.22f});
     parts::audio_source(alarm, "siren", true);
     rig->AlarmLight = alarm;
   }
@@ -307,7 +325,7 @@ SceneObject* build_motorbike(engine::World& w) {
     rig->Wheels.push_back(wheel);
     SceneObject* mesh = child(root, std::string(names[i]) + "_Mesh", at);
     SceneObject* tyre = child(mesh, "Tyre", {}, {0, 0, 90});
-    parts::cylinder_visual(tyre, 0.32f, 0.12f, {0.08f, 0.08f, 0.08f});
+    parts::cylinder_visual(tyre, 0.32f, 0.12f, kTyre);
     rig->WheelTransform.push_back(mesh);
   }
   SceneObject* bar = child(root, "Farman", {0, 1.05f, 0.6f});

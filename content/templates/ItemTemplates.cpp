@@ -42,6 +42,7 @@ SceneObject* build_gun(engine::World& w, const GunSpec& g) {
     parts::box_collider(root, {2, 2, 2}, {}, true);
     SceneObject* halo = root->add_child("Halo");
     parts::point_light(halo, {1, 0.9f, 0.5f}, 3, 1);
+    parts::particles(halo, "Halo", {1, 0.9f, 0.5f, 0.8f}, true);
   }
   attach_item_template(w, root);
   return root;
@@ -93,7 +94,8 @@ SceneObject* build_effect(engine::World& w, const EffectSpec& e) {
   d->Loop = e.loop;
   d->Radius = e.radius;
   d->Sound = e.sound;
-  parts::particles(root, e.kind, e.colour, e.loop);
+  // Sound-only effects (the skid loop, the horn) have nothing to show.
+  if (e.kind != "SkidSound" && e.kind != "Horn") parts::particles(root, e.kind, e.colour, e.loop);
   if (!e.sound.empty()) parts::audio_source(root, e.sound, e.loop, true);
   if (e.radius > 0) parts::sphere_collider(root, e.radius, true);
   attach_item_template(w, root);

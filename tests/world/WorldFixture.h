@@ -9,7 +9,9 @@ namespace content {
 
 class ContentWorld {
  public:
-  ContentWorld() : world(std::make_unique<engine::World>(7)) { register_content(*world); }
+  // `facilities` true: the world runs with every facility the game installs,
+  // headless (null renderer with its visibility pass, no sound device).
+  explicit ContentWorld(bool facilities = false);
   void simulate(float seconds) { world->simulate(seconds); }
   std::unique_ptr<engine::World> world;
 };
