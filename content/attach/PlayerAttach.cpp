@@ -11,6 +11,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -185,6 +186,12 @@ void attach_camera(const PlaySceneParts& p) {
   cam->playerBody = p.player->get_component<engine::CharacterController>();
   cam->LyIngoreClick = masks::ignore_click();
   cam->CollisionLy = masks::camera_collision();
+  // The rig's body only reports contacts: physics never moves it.
+  if (auto* body = p.camera_rig->get_component<engine::RigidBody>()) {
+    body->set_constraints(engine::kFreezeAll);
+    body->set_use_gravity(false);
+    body->set_continuous(true);
+  }
   auto* shake = p.camera_rig->add_component<game::CamShaked>();
   shake->cameraTransform = p.main_camera;
   if (p.main_camera) p.main_camera->add_component<game::CamDisLayer>();

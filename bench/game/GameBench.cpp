@@ -1,0 +1,75 @@
+// The after-every-frame cost of GameState, Player and FreeCameraPlayer
+// together, per frame, while the player walks along a street of the real
+// city (headless, fixed step and seed). The world runs its whole frame; only
+// the three after-frame calls are timed.
+#include <chrono>
+#include <filesystem>
+
+#include <benchmark/benchmark.h>
+
+#include "app/Options.h"
+#include "app/Setup.h"
+#include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
+#include "engine/platform/Settings.h"
+#include "game/gamestate/GameState.h"
+#include "game/player/FreeCameraPlayer.h"
+#include "game/player/Player.h"
+
+namespace {
+
+void BM_GameStatePlayerCameraAfterFrame(benchmark::State& state) {
+  auto dir = std::filesystem::temp_directory_path() / "boulevard_game_bench";
+  std::filesystem::remove_all(dir);
+  app::Options o;
+  o.headless = true;
+  o.seed = 11;
+  o.data_dir = dir.string();
+  engine::World world(o.seed);
+  app::install_facilities(world, o);
+  app::install_game(world);
+  world.system<engine::Settings>()->set_int("SaveContineu", 1);
+  if (!world.load_scene_now("LightAndPlayerSens")) {
+    state.SkipWithError("no play scene");
+    return;
+  }
+  auto* gs = world.find_with_tag("GameState")->get_component<game::GameState>();
+  auto* player = world.find_with_tag("Player")->get_component<game::Player>();
+  auto* camera = world.find_with_tag("Cam")->get_component<game::FreeCameraPlayer>();
+  world.simulate(4, o.frame_seconds);  // start grace, the city streams in
+
+  // Walk: the stick held forward for the whole run.
+  engine::InputEvent stick;
+  stick.type = engine::InputEventType::Joystick;
+  stick.name = "MoveJoy";
+  stick.position = {0, 1};
+  world.system<engine::InputSystem>()->queue(stick);
+  world.simulate(1, o.frame_seconds);
+
+  // The world's frame skips the three; they run here, timed, right after it.
+  const engine::Vec3 from = player->object().position();
+  gs->set_enabled(false);
+  player->set_enabled(false);
+  camera->set_enabled(false);
+  for (auto _ : state) {
+    world.tick(o.frame_seconds);
+    auto start = std::chrono::steady_clock::now();
+    gs->after_frame();
+    player->after_frame();
+    camera->after_frame();
+    auto end = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+  }
+  // Metres walked during the timed frames: shows the run really was a walk.
+  state.counters["walked_m"] = engine::distance(player->object().position(), from);
+  world.request_quit();
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_GameStatePlayerCameraAfterFrame)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(3000);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,95 @@
+#pragma once
+// A headless run of the real play scene: every facility, the game and the
+// content, stored settings in a fresh folder, a fixed 60 frames a second and
+// a fixed seed. Input goes in as input-script lines, exactly as a player's.
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/Options.h"
+#include "app/Setup.h"
+#include "engine/core/World.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/InputSystem.h"
+#include "engine/platform/Settings.h"
+#include "game/gamestate/GameState.h"
+#include "game/player/FreeCameraPlayer.h"
+#include "game/player/Player.h"
+
+namespace scenario {
+
+class PlayRun : public ::testing::Test {
+ protected:
+  PlayRun() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    data_dir_ = std::filesystem::temp_directory_path() /
+                ("boulevard_scenario_" + std::string(info->test_suite_name()) + "_" + info->name());
+    std::filesystem::remove_all(data_dir_);
+    std::filesystem::create_directories(data_dir_);
+    options.headless = true;
+    options.seed = 11;
+    options.data_dir = data_dir_.string();
+    app::install_facilities(world, options);
+    app::install_game(world);
+  }
+  ~PlayRun() override {
+    world.request_quit();
+    std::error_code ignored;
+    std::filesystem::remove_all(data_dir_, ignored);
+  }
+
+  // Stores the settings a menu would have left, then starts the play scene.
+  void start(const std::map<std::string, int>& stored = {{"SaveContineu", 1}}) {
+    for (const auto& [key, value] : stored) settings()->set_int(key, value);
+    ASSERT_TRUE(world.load_scene_now("LightAndPlayerSens"));
+    find_actors();
+  }
+  void find_actors() {
+    engine::SceneObject* gs = world.find_with_tag("GameState");
+    game_state = gs ? gs->get_component<game::GameState>() : nullptr;
+    player_obj = world.find_with_tag("Player");
+    player = player_obj ? player_obj->get_component<game::Player>() : nullptr;
+    engine::SceneObject* rig = world.find_with_tag("Cam");
+    camera = rig ? rig->get_component<game::FreeCameraPlayer>() : nullptr;
+  }
+
+  engine::Settings* settings() { return world.system<engine::Settings>(); }
+  engine::InputSystem* input() { return world.system<engine::InputSystem>(); }
+
+  // Input-script lines; "+N" at the start of a line means N frames from now.
+  void script(const std::string& lines) {
+    std::string text;
+    size_t start = 0;
+    while (start < lines.size()) {
+      size_t end = lines.find('\n', start);
+      std::string line = lines.substr(start, end == std::string::npos ? end : end - start);
+      if (!line.empty() && line[0] == '+') {
+        size_t space = line.find(' ');
+        uint64_t offset = std::stoull(line.substr(1, space - 1));
+        line = std::to_string(world.time().frame_count + offset) + line.substr(space);
+      }
+      text += line + "\n";
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+    auto parsed = engine::parse_input_script(text, "scenario");
+    ASSERT_TRUE(parsed.errors.empty()) << parsed.errors.front();
+    input()->set_script(parsed.script);
+  }
+
+  void simulate(float seconds) { world.simulate(seconds, options.frame_seconds); }
+
+  app::Options options;
+  engine::World world{11};
+  game::GameState* game_state = nullptr;
+  engine::SceneObject* player_obj = nullptr;
+  game::Player* player = nullptr;
+  game::FreeCameraPlayer* camera = nullptr;
+
+ private:
+  std::filesystem::path data_dir_;
+};
+
+}  // namespace scenario
