@@ -8,6 +8,7 @@
 
 #if APP_HAS_ENGINE_PLATFORM
 #include "engine/platform/Settings.h"
+#include "engine/platform/SystemServices.h"
 #endif
 #if APP_HAS_ENGINE_INPUT
 #include "engine/input/InputSystem.h"
@@ -48,6 +49,7 @@ void install_facilities(engine::World& world, const Options& o) {
   world.screen().headless = o.headless;
 #if APP_HAS_ENGINE_PLATFORM
   engine::install_settings(world, o.data_dir);
+  engine::install_system_services(world);
 #endif
 #if APP_HAS_ENGINE_INPUT
   engine::InputOptions in;
