@@ -25,6 +25,8 @@ class System {
   // Before a scene load takes effect and before quitting: make stored state durable.
   virtual void before_scene_load(World&) {}
   virtual void before_quit(World&) {}
+  // The phone is about to put the game in the background (it may never come back).
+  virtual void before_pause(World&) {}
 };
 
 }  // namespace engine

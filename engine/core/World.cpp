@@ -726,6 +726,10 @@ void World::request_quit() {
   quit_requested_ = true;
 }
 
+void World::notify_pause() {
+  for (auto& s : systems_) s->before_pause(*this);
+}
+
 uint64_t World::state_hash() const {
   uint64_t h = 1469598103934665603ull;
   auto mix = [&h](const void* data, size_t n) {

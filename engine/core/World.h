@@ -121,6 +121,8 @@ class World {
   // Runs frames of the fixed length until `seconds` of real time have passed.
   void simulate(float seconds, float frame_seconds = 1.0f / 60.0f);
   void request_quit();
+  // The platform is about to suspend the game: every facility makes its state durable.
+  void notify_pause();
   bool quit_requested() const { return quit_requested_; }
   // Hash of every object's name, activity and pose: equal runs give equal hashes.
   uint64_t state_hash() const;

@@ -376,6 +376,10 @@ void InputSystem::poll_sdl(World& world) {
       case SDL_QUIT:
         handle(world, emit(InputEventType::Quit));
         break;
+      case SDL_APP_WILLENTERBACKGROUND:
+      case SDL_APP_TERMINATING:
+        world.notify_pause();
+        break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
         if (ev.key.repeat) break;

@@ -54,6 +54,7 @@ class Settings : public System {
 
   void before_scene_load(World&) override { save(); }
   void before_quit(World&) override { save(); }
+  void before_pause(World&) override { save(); }
 
   // The store's file; empty when running in memory only.
   const std::string& path() const { return path_; }

@@ -404,6 +404,15 @@ TEST(SettingsStore, WritesAreInTheMainFileOnceQuitIsRequested) {
   EXPECT_EQ(value_in_main_file(dir, "SaveContineu"), 1);
 }
 
+TEST(SettingsStore, WritesAreInTheMainFileWhenThePhoneSendsTheGameAway) {
+  TempDir dir;
+  engine::World world;
+  Settings* s = engine::install_settings(world, dir.path());
+  s->set_int("SaveMony", 4200);
+  world.notify_pause();
+  EXPECT_EQ(value_in_main_file(dir, "SaveMony"), 4200);
+}
+
 // ---- Where the store lives -------------------------------------------------------------
 
 class ScopedEnv {
