@@ -1,0 +1,213 @@
+// Pedestrians: choosing the next walk point, idling at dead ends, fright and
+// flight, onlookers, parking and its limit, passengers.
+#include "engine/physics/Contact.h"
+#include "tests/game/population/PopulationFixture.h"
+
+namespace population_test {
+namespace {
+
+class AIPepolCityTest : public PopulationFixture {
+ protected:
+  static engine::TriggerEvent from(SceneObject& other) {
+    engine::TriggerEvent e;
+    e.other = other.get_component<engine::Collider>();
+    return e;
+  }
+};
+
+TEST_F(AIPepolCityTest, AtAPointWithTwoWaysItNeverTurnsBackWhereItCameFrom) {
+  game::AIHPath* back = walk_point({0, 1, -14}, "Back");
+  game::AIHPath* here = walk_point({0, 1, 0}, "Here");
+  game::AIHPath* on = walk_point({0, 1, 14}, "On");
+  here->NextPaths = {&back->object(), &on->object()};
+  game::AIPepolCity* p = pedestrian({50, 0, 0});
+  frame();
+  for (int i = 0; i < 20; ++i) {
+    p->ThisPath = &back->object();  // it came from Back
+    p->LastPoint = &back->object();
+    here->ListObjInPath.clear();
+    here->on_trigger_enter(from(p->object()));
+    EXPECT_EQ(p->NextPath.get(), &on->object());
+    EXPECT_EQ(p->LastPoint.get(), &here->object())
+        << "the point it passed becomes where it came from";
+  }
+}
+
+TEST_F(AIPepolCityTest, ADeadEndMakesItStandIdle) {
+  game::AIHPath* end = walk_point({0, 1, 0});
+  game::AIPepolCity* p = pedestrian({50, 0, 0});
+  frame();
+  p->GetAction = "Walking";
+  end->on_trigger_enter(from(p->object()));
+  EXPECT_EQ(p->GetAction, "Idle");
+  EXPECT_FALSE(end->Empty);
+}
+
+TEST_F(AIPepolCityTest, AnIdlePointSetsItIdleAndAWalkingPointSetsItWalking) {
+  game::AIHPath* next = walk_point({0, 1, 20}, "Next");
+  game::AIHPath* idle = walk_point({0, 1, 0}, "Idle");
+  idle->myEnum2 = game::myEnum::Idle;
+  idle->NextPaths = {&next->object()};
+  game::AIHPath* walking = walk_point({0, 1, 40}, "Walking");
+  walking->NextPaths = {&next->object()};
+  game::AIPepolCity* p = pedestrian({50, 0, 0});
+  frame();
+  idle->on_trigger_enter(from(p->object()));
+  EXPECT_EQ(p->GetAction, "Idle");
+  walking->on_trigger_enter(from(p->object()));
+  EXPECT_EQ(p->GetAction, "Walking");
+}
+
+struct FrightCase {
+  float kmh;      // the vehicle's speed
+  bool in_front;  // the vehicle is ahead of the pedestrian
+  bool flees;
+};
+
+class VehicleFright : public AIPepolCityTest, public ::testing::WithParamInterface<FrightCase> {};
+
+TEST_P(VehicleFright, AFastVehicleSensorFrightensItAndSendsItBackTheWayItCame) {
+  const FrightCase k = GetParam();
+  game::AIHPath* came_from = walk_point({0, 1, -14}, "CameFrom");
+  game::AIHPath* ahead = walk_point({0, 1, 14}, "Ahead");
+  game::AIPepolCity* p = pedestrian({0, 0, 0});
+  frame();
+  p->LastPoint = &came_from->object();
+  p->NextPath = &ahead->object();
+  game::CarAiBasic* c = car({0, 0, k.in_front ? 8.0f : -8.0f});
+  c->Speed = k.kmh / 3.6f;
+  SceneObject* sensor = c->object().add_child("SensorColl");
+  sensor->set_tag("SensorColl");
+  sensor->add_component<engine::BoxCollider>()->set_trigger(true);
+  p->on_trigger_enter(from(*sensor));
+  EXPECT_EQ(p->Farar, k.flees);
+  EXPECT_EQ(p->NextPath.get(), k.flees ? &came_from->object() : &ahead->object());
+  if (k.flees) {
+    EXPECT_EQ(p->TargetFararObj.get(), sensor);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, VehicleFright,
+                         ::testing::Values(FrightCase{4, true, false}, FrightCase{6, true, true},
+                                           FrightCase{6, false, true}));
+
+struct FleeCase {
+  float distance;  // metres to the threat
+  bool panic;
+  bool still_fleeing;
+  bool still_panicking;
+};
+
+class Flight : public AIPepolCityTest, public ::testing::WithParamInterface<FleeCase> {};
+
+TEST_P(Flight, FleeingEndsBeyondTenMetresButPanicLasts) {
+  const FleeCase k = GetParam();
+  game::AIPepolCity* p = pedestrian({0, 0, 0});
+  p->on_became_visible();
+  frame();
+  SceneObject* threat = world.create_object("Threat");
+  threat->set_position({0, 0, k.distance});
+  p->Farar = true;
+  p->Vahshat = k.panic;
+  p->TargetFararObj = threat;
+  p->fararing();
+  EXPECT_EQ(p->Farar, k.still_fleeing);
+  EXPECT_EQ(p->Vahshat, k.still_panicking);
+  EXPECT_EQ(p->lookinver, k.distance < 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Distances, Flight,
+                         ::testing::Values(FleeCase{9.5f, false, true, false},
+                                           FleeCase{10.5f, false, false, false},
+                                           FleeCase{10.5f, true, false, true}));
+
+struct BodyCase {
+  float distance;  // metres to the body
+  bool goes;
+};
+
+class Onlookers : public AIPepolCityTest, public ::testing::WithParamInterface<BodyCase> {};
+
+TEST_P(Onlookers, ABodyWithinEightyMetresDrawsTheOnlookerOver) {
+  ground();
+  game::AIPepolCity* p = pedestrian({0, 0, 0});
+  p->on_became_visible();
+  frame();
+  SceneObject* body = world.create_object("Body");
+  body->set_position({GetParam().distance, 0, 0});
+  p->FozoliObj = body;
+  p->Endfozoli = false;
+  frame();
+  EXPECT_EQ(p->FozoloActive, GetParam().goes);
+  if (GetParam().goes) {
+    simulate(2);
+    EXPECT_GT(engine::angle(p->object().forward(), {0, 0, 1}), 45.0f) << "it turns to the body";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Distances, Onlookers,
+                         ::testing::Values(BodyCase{79, true}, BodyCase{81, false}));
+
+TEST_F(AIPepolCityTest, WithinThreeMetresOfTheBodyItStandsAndLooks) {
+  game::AIPepolCity* p = pedestrian({0, 0, 0});
+  p->on_became_visible();
+  frame();
+  SceneObject* body = world.create_object("Body");
+  body->set_position({2, 0, 0});
+  p->FozoliObj = body;
+  p->Endfozoli = false;
+  p->fozoli();
+  EXPECT_FLOAT_EQ(p->anim()->get_float("WalkSpeed"), 0);
+  world.destroy(body);
+  frame();
+  p->fozoli();
+  EXPECT_TRUE(p->Endfozoli);
+  EXPECT_FALSE(p->FozoloActive);
+}
+
+TEST_F(AIPepolCityTest, AnUnseenFarPedestrianParksAndAfterTenParkingsIsDestroyed) {
+  game::AiControl* m = make_manager(2, 2);
+  frame();
+  game::AIPepolCity* p = pedestrian({0, 0, 300});
+  engine::Ref<SceneObject> ref = &p->object();
+  for (int i = 0; i < 10; ++i) {
+    p->PepoleActive();
+    p->Visible = false;
+    frame();
+    ASSERT_TRUE(ref);
+    ASSERT_FALSE(p->object().active_self()) << "parking " << i;
+    EXPECT_EQ(m->PepolDeactives[0].get(), &p->object());
+  }
+  EXPECT_EQ(p->curentActive, 10);
+  p->PepoleActive();
+  p->Visible = false;
+  frame();
+  frame();
+  EXPECT_FALSE(ref);
+}
+
+TEST_F(AIPepolCityTest, APassengerFarFromTheCameraStaysActive) {
+  make_manager();
+  frame();
+  game::AIPepolCity* p = pedestrian({0, 0, 400});
+  p->Passenger = true;
+  simulate(0.5f);
+  EXPECT_TRUE(p->object().active_self());
+  EXPECT_EQ(p->GetAction, "Idle");
+}
+
+TEST_F(AIPepolCityTest, BeingSeenWakesAParkedPedestrianAndClearsItsSlot) {
+  game::AiControl* m = make_manager(2, 2);
+  frame();
+  game::AIPepolCity* p = pedestrian({0, 0, 300});
+  frame();
+  ASSERT_FALSE(p->object().active_self());
+  p->on_became_visible();
+  EXPECT_TRUE(p->object().active_self());
+  EXPECT_TRUE(p->enabled());
+  EXPECT_FALSE(m->PepolDeactives[0]);
+  EXPECT_EQ(m->Pepolactives[0].get(), &p->object());
+}
+
+}  // namespace
+}  // namespace population_test
