@@ -10,6 +10,7 @@
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Contact.h"
+#include "game/gamestate/ContinueGame.h"
 #include "game/gamestate/EnterExit_Scnes.h"
 #include "tests/game/GameFixture.h"
 
@@ -381,6 +382,23 @@ TEST_F(GameStateTest, AShortCinematicsEndLeavesTheStoryPositionAlone) {
   EXPECT_EQ(gs->CinematicsLevelsCount, 0);
   EXPECT_FALSE(gs->RunSmallCine);
   EXPECT_FALSE(gs->StartTimerChangeStory);
+}
+
+TEST_F(GameStateTest, ContinuingResumesFromTheContinueRecordNotTheLastSlotAsked) {
+  world.scenes().add_builder("LightAndPlayerSens", [](engine::World& w, engine::Scene&) {
+    engine::SceneObject* o = w.create_object("GameState");
+    o->set_tag("GameState");
+    o->add_component<GameState>();
+  });
+  settings->set_int("LoadIndex", 3);
+  settings->set_int("SaveProfLevel3", 6);
+  settings->set_int("SaveContineu", 2);
+  game::continue_game(world);
+  simulate(0.1f);
+  engine::SceneObject* gs = world.find_with_tag("GameState");
+  ASSERT_NE(gs, nullptr);
+  EXPECT_EQ(gs->get_component<GameState>()->CinematicsLevelsCount, 2);
+  EXPECT_EQ(settings->get_int("LoadIndex"), 0);
 }
 
 TEST(CitySceneParts, AreExactlyTheThreeCityNames) {
