@@ -1,6 +1,5 @@
 #pragma once
-// A character's own parts and the animator contract of its kind: the names
-// of the parameters, states and tags its controller must offer.
+// A character's own parts: its kind, its bones of interest and its hit volumes.
 #include <string>
 #include <vector>
 
@@ -22,17 +21,12 @@ class CharacterRigData : public engine::Component {
   ObjRef Spine;
   ObjRef BonePelvis;
   ObjRef RightHand;
-  ObjRef RayPos;                    // eye or chest ray origin
-  ObjRef GunPos;                    // right-hand weapon holder
-  ObjList PounchBones;              // fist volumes
-  ObjList LegsBones;                // kick volumes (the player)
-  ObjList Bons;                     // ragdoll bones
-  ObjList FootSteps;                // foot objects (the player)
-  std::vector<std::string> Floats;  // animator parameters by type
-  std::vector<std::string> Ints;
-  std::vector<std::string> Bools;
-  std::vector<std::string> States;  // state names the code waits on
-  std::vector<std::string> Tags;    // state tags the code waits on
+  ObjRef RayPos;        // eye or chest ray origin
+  ObjRef GunPos;        // right-hand weapon holder
+  ObjList PounchBones;  // fist volumes
+  ObjList LegsBones;    // kick volumes (the player)
+  ObjList Bons;         // ragdoll bones
+  ObjList FootSteps;    // foot objects (the player)
 
   void list_fields(engine::FieldList& f) override {
     f.add("Kind", Kind);
@@ -49,11 +43,6 @@ class CharacterRigData : public engine::Component {
     f.add("LegsBones", LegsBones);
     f.add("Bons", Bons);
     f.add("FootSteps", FootSteps);
-    f.add("Floats", Floats);
-    f.add("Ints", Ints);
-    f.add("Bools", Bools);
-    f.add("States", States);
-    f.add("Tags", Tags);
   }
 };
 

@@ -1,10 +1,11 @@
-#include <algorithm>
-
 #include "content/CityLayers.h"
 #include "content/attach/Attach.h"
 #include "content/parts/Parts.h"
 #include "content/templates/CharacterRigData.h"
+#include "content/templates/Controllers.h"
 #include "content/templates/Templates.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/HumanoidFigure.h"
 
 namespace content {
 
@@ -24,90 +25,30 @@ struct PersonSpec {
   Color shirt{0.6f, 0.2f, 0.2f};
   Color trousers{0.2f, 0.2f, 0.3f};
   float height = 1.8f;  // metres
+  float build = 1.0f;   // girth: 0.8 slim to 1.3 heavy
+  Color skin{0.86f, 0.67f, 0.52f};
   std::string jobs;
   bool police = false;
   bool ragdoll = true;
 };
 
-// The animator contract of each kind of character.
-struct AnimatorNames {
-  std::vector<std::string> floats, ints, bools, states, tags;
-  void add(const AnimatorNames& o) {
-    auto merge = [](std::vector<std::string>& into, const std::vector<std::string>& from) {
-      for (const auto& n : from)
-        if (std::find(into.begin(), into.end(), n) == into.end()) into.push_back(n);
-    };
-    merge(floats, o.floats);
-    merge(ints, o.ints);
-    merge(bools, o.bools);
-    merge(states, o.states);
-    merge(tags, o.tags);
-  }
-};
-
-AnimatorNames passenger_names() {
-  return {{"Move"},
-          {},
-          {"RunToCar", "OpenDoorCar", "OpenDoorCar_R", "FastEnterCar_L", "FastEnterCar_R",
-           "ExitCar_L", "ExitCar_R", "WaitEnter", "FastExit", "Sarneshin_In_Start"},
-          {"Idle&Move", "Blend_Tree_Move", "OpenDoor_T_1", "OpenDoor_T_R", "CloseDoor_T_1",
-           "CloseDoor_T_R", "InCar_T"},
-          {}};
-}
-
-AnimatorNames animator_names(Kind k) {
-  AnimatorNames n;
-  switch (k) {
+// The animator controller each kind of character plays.
+std::string controller_of(const PersonSpec& s) {
+  switch (s.kind) {
     case Kind::Player:
-      n = {{"Forward", "GunLevel", "Gard"},
-           {"Pounch", "GetPounch"},
-           {"ClimbingT",      "Jump",        "EndJumping",    "Fall",
-            "Dead",           "EnterCar",    "JumpExitCar",   "InCarInStart",
-            "EnterMotorL",    "EnterMotorR", "MotorHendel",   "ExitMotor",
-            "MotorDStop",     "Pert",        "GunReload",     "Sit",
-            "RunToCar",       "OpenDoorCar", "OpenDoorCar_R", "FastEnterCar_L",
-            "FastEnterCar_R", "ExitCar_L",   "ExitCar_R",     "WaitEnter",
-            "FastExit",       "Talking"},
-           {"Idle&Move", "OpenDoor_T_1", "OpenDoor_T_R", "CloseDoor_T_1", "CloseDoor_T_R",
-            "InCar_T", "Enter_Motor_Comp", "Motor_Driver", "Pert_Motor_1"},
-           {"Jumping", "EnterMotor", "JumpExitCar", "PunchGun", "Reloading", "Pounching"}};
-      break;
-    case Kind::Pedestrian:
+      return "Player";
     case Kind::Worker:
-      // Pooled drivers keep this controller after getting out, and taxi passengers board with it.
-      n = {{"WalkSpeed", "RedyAttack"},
-           {"Get_Pounch", "Punch_Active", "GetBullet", "Tars", "Cherlik", "Tane_F", "Tane_B"},
-           {"Idels", "Working", "Drivering", "Exit_Theft_L", "Exit_Theft_R", "ExitCarL", "ExitCarR",
-            "GetBigHit"},
-           {"Blend_Tree_Move"},
-           {"Pounching", "Tars", "GetBullets", "BigHits"}};
-      n.add(passenger_names());
-      break;
+      return "Worker_" + s.jobs;
     case Kind::Officer:
-      n = {{"WalkSpeed", "RedyAttack", "Move_Gun_1"},
-           {"Get_Pounch", "Punch_Active", "GetBullet", "Tars"},
-           {"OpenDoorCar", "OpenDoorCar_R", "FastEnterCar_L", "FastEnterCar_R", "ExitCar_L",
-            "ExitCar_R", "GetBigHit", "Bisim_Talk", "CancelCarEnter", "Dastgiri"},
-           {"OpenDoor_T_1", "OpenDoor_T_R", "dastgiri_Police", "Police_Move", "Seated"},
-           {"Pounching", "GetBullets", "BigHits"}};
-      break;
+      return "PoliceHuman";
     case Kind::Nurse:
-      n = {{"WalkSpeed"},
-           {"Tars"},
-           {"Sit", "ExitCarL", "ExitCarR", "GetBigHit"},
-           {"Blend_Tree_Move", "Seated"},
-           {"BigHits"}};
-      break;
+      return "Parastar";
     case Kind::Actor:
-      n = {{"WalkSpeed", "RedyAttack", "Move", "Move_Gun_1"},
-           {"Get_Pounch", "Punch_Active", "GetBullet", "Tars", "Cherlik", "Tane_F", "Tane_B"},
-           {"Idels", "Talking"},
-           {"Blend_Tree_Move"},
-           {"Pounching", "Tars", "GetBullets", "GetPunchs"}};
-      n.add(passenger_names());
+      return "Actor";
+    case Kind::Pedestrian:
       break;
   }
-  return n;
+  return "Pedestrian";
 }
 
 const char* kind_name(Kind k) {
@@ -128,36 +69,6 @@ const char* kind_name(Kind k) {
   return "Pedestrian";
 }
 
-struct BoneDef {
-  const char* name;
-  const char* parent;  // nullptr: child of the root
-  Vec3 local;          // metres from the parent, for a 1.8 m figure
-  Vec3 limb;           // size of the limb box hanging from the bone (zero: none)
-  bool trousers;       // coloured as trousers rather than shirt
-};
-
-// The humanoid skeleton, bones named as the animation facility names them.
-const BoneDef kBones[] = {
-    {"Hips", nullptr, {0, 0.95f, 0}, {0.34f, 0.2f, 0.2f}, true},
-    {"Spine", "Hips", {0, 0.12f, 0}, {0.34f, 0.18f, 0.2f}, false},
-    {"Chest", "Spine", {0, 0.14f, 0}, {0.38f, 0.16f, 0.22f}, false},
-    {"UpperChest", "Chest", {0, 0.14f, 0}, {0.4f, 0.14f, 0.22f}, false},
-    {"Neck", "UpperChest", {0, 0.12f, 0}, {0.08f, 0.08f, 0.08f}, false},
-    {"Head", "Neck", {0, 0.1f, 0}, {0.2f, 0.24f, 0.22f}, false},
-    {"LeftUpperArm", "UpperChest", {-0.22f, 0.08f, 0}, {0.1f, 0.28f, 0.1f}, false},
-    {"LeftLowerArm", "LeftUpperArm", {0, -0.28f, 0}, {0.09f, 0.26f, 0.09f}, false},
-    {"LeftHand", "LeftLowerArm", {0, -0.26f, 0}, {0.08f, 0.1f, 0.05f}, false},
-    {"RightUpperArm", "UpperChest", {0.22f, 0.08f, 0}, {0.1f, 0.28f, 0.1f}, false},
-    {"RightLowerArm", "RightUpperArm", {0, -0.28f, 0}, {0.09f, 0.26f, 0.09f}, false},
-    {"RightHand", "RightLowerArm", {0, -0.26f, 0}, {0.08f, 0.1f, 0.05f}, false},
-    {"LeftUpperLeg", "Hips", {-0.1f, -0.06f, 0}, {0.14f, 0.42f, 0.14f}, true},
-    {"LeftLowerLeg", "LeftUpperLeg", {0, -0.42f, 0}, {0.12f, 0.4f, 0.12f}, true},
-    {"LeftFoot", "LeftLowerLeg", {0, -0.4f, 0}, {0.1f, 0.06f, 0.24f}, true},
-    {"RightUpperLeg", "Hips", {0.1f, -0.06f, 0}, {0.14f, 0.42f, 0.14f}, true},
-    {"RightLowerLeg", "RightUpperLeg", {0, -0.42f, 0}, {0.12f, 0.4f, 0.12f}, true},
-    {"RightFoot", "RightLowerLeg", {0, -0.4f, 0}, {0.1f, 0.06f, 0.24f}, true},
-};
-
 // Ragdoll bones: pelvis, spine, chest, head, both upper arms, forearms, thighs and shins.
 const char* kRagdollBones[] = {"Hips",         "Spine",         "UpperChest",   "Head",
                                "LeftUpperArm", "RightUpperArm", "LeftLowerArm", "RightLowerArm",
@@ -177,14 +88,6 @@ SceneObject* build_person(engine::World& w, const PersonSpec& s) {
   rig->Kind = kind_name(s.kind);
   rig->Jobs = s.jobs;
   rig->Police = s.police;
-  AnimatorNames names = animator_names(s.kind);
-  rig->Floats = names.floats;
-  rig->Ints = names.ints;
-  rig->Bools = names.bools;
-  rig->States = names.states;
-  rig->Tags = names.tags;
-
-  const float scale = s.height / 1.8f;
   parts::character_controller(root, 0.3f, s.height, {0, s.height * 0.5f, 0});
   if (s.kind != Kind::Player)
     parts::box_collider(root, {0.5f, s.height, 0.4f}, {0, s.height * 0.5f, 0});
@@ -196,28 +99,19 @@ SceneObject* build_person(engine::World& w, const PersonSpec& s) {
   parts::marker_renderer(root, {0.5f, s.height, 0.4f});
   parts::audio_source(root, "scream_1");
 
-  std::vector<SceneObject*> bones;
-  for (const BoneDef& b : kBones) {
-    SceneObject* parent = root;
-    if (b.parent)
-      for (SceneObject* o : bones)
-        if (o->name() == b.parent) parent = o;
-    SceneObject* bone = child(parent, b.name, b.local * scale);
-    if (b.limb.y > 0) {
-      std::string n = b.name;
-      bool hangs = n.find("Arm") != std::string::npos || n.find("Leg") != std::string::npos ||
-                   n.find("Hand") != std::string::npos;
-      bool foot = n.find("Foot") != std::string::npos;
-      float y = foot ? -0.03f : (hangs ? -b.limb.y * 0.5f : b.limb.y * 0.5f);
-      SceneObject* limb = child(bone, n + "_Mesh", Vec3(0, y, foot ? 0.06f : 0) * scale);
-      Color skin{0.85f, 0.68f, 0.55f};
-      bool bare = n == "Head" || n.find("Hand") != std::string::npos;
-      parts::box_visual(limb, b.limb * scale, {},
-                        bare ? skin : (b.trousers ? s.trousers : s.shirt));
-    }
-    bones.push_back(bone);
-  }
-  parts::skeleton(root);
+  // The figure on its humanoid skeleton, and the moves of its kind.
+  engine::HumanoidLook look;
+  look.height = s.height;
+  look.shirt = s.shirt;
+  look.trousers = s.trousers;
+  look.skin = s.skin;
+  look.build = s.build;
+  look.cap = s.police || s.kind == Kind::Officer;
+  look.cap_color = {s.trousers.r * 0.8f, s.trousers.g * 0.8f, s.trousers.b * 0.8f};
+  engine::build_humanoid(root, look);
+  auto* animator = root->add_component<engine::Animator>();
+  animator->controller_name = controller_of(s);
+  animator->set_controller(person_controller(animator->controller_name));
   auto bone = [&](const char* n) { return root->find_descendant(n); };
   rig->Head = bone("Head");
   rig->Spine = bone("Spine");
@@ -271,12 +165,17 @@ std::vector<PersonSpec> person_specs() {
   const Color trousers[4] = {
       {0.2f, 0.2f, 0.3f}, {0.4f, 0.3f, 0.2f}, {0.15f, 0.15f, 0.15f}, {0.5f, 0.5f, 0.5f}};
   const float heights[4] = {1.8f, 1.65f, 1.75f, 1.85f};
+  const float builds[4] = {1.0f, 0.85f, 1.25f, 1.05f};
+  const Color skins[4] = {
+      {0.86f, 0.67f, 0.52f}, {0.62f, 0.45f, 0.33f}, {0.93f, 0.78f, 0.66f}, {0.45f, 0.31f, 0.22f}};
   for (int i = 0; i < 4; ++i) {
     PersonSpec p;
     p.name = "Citizen_" + std::to_string(i + 1);
     p.shirt = shirts[i];
     p.trousers = trousers[i];
     p.height = heights[i];
+    p.build = builds[i];
+    p.skin = skins[i];
     p.ragdoll = i != 3;  // the fourth falls as one plain body
     v.push_back(p);
   }

@@ -7,6 +7,9 @@
 #include "content/templates/CharacterRigData.h"
 #include "content/templates/ItemData.h"
 #include "content/templates/Templates.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/Skeleton.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace content {
 namespace {
@@ -143,12 +146,12 @@ struct PersonCase {
   int layer;
   const char* kind;
   bool ragdoll;
-  std::vector<std::string> needs;  // animator names the kind must offer
+  const char* controller;  // the animator controller the figure plays
 };
 
 class PersonTemplates : public Templates, public ::testing::WithParamInterface<PersonCase> {};
 
-TEST_P(PersonTemplates, person_has_the_skeleton_hit_volumes_and_animator_names_of_its_kind) {
+TEST_P(PersonTemplates, person_has_the_figure_hit_volumes_and_animator_of_its_kind) {
   const PersonCase& c = GetParam();
   SceneObject* p = make(c.name);
   ASSERT_NE(p, nullptr);
@@ -157,56 +160,42 @@ TEST_P(PersonTemplates, person_has_the_skeleton_hit_volumes_and_animator_names_o
   auto* rig = p->get_component<CharacterRigData>();
   ASSERT_NE(rig, nullptr);
   EXPECT_EQ(rig->Kind, c.kind);
-  for (const char* bone : {"Hips", "Spine", "UpperChest", "Head", "RightUpperArm", "RightLowerArm",
-                           "RightHand", "LeftUpperLeg", "RightLowerLeg"})
-    EXPECT_NE(p->find_descendant(bone), nullptr) << bone;
+  auto* skeleton = p->get_component<engine::Skeleton>();
+  ASSERT_NE(skeleton, nullptr);
+  for (engine::HumanBone b :
+       {engine::HumanBone::Hips, engine::HumanBone::Spine, engine::HumanBone::UpperChest,
+        engine::HumanBone::Head, engine::HumanBone::RightUpperArm, engine::HumanBone::RightLowerArm,
+        engine::HumanBone::RightHand, engine::HumanBone::LeftUpperLeg,
+        engine::HumanBone::RightLowerLeg}) {
+    SceneObject* bone = skeleton->bone(b);
+    ASSERT_NE(bone, nullptr) << engine::human_bone_name(b);
+    EXPECT_TRUE(bone->is_child_of(p));
+  }
+  // The figure is drawn by parts on the bones.
+  EXPECT_GE(p->get_components_in_children<engine::MeshRenderer>().size(), 10u);
   EXPECT_TRUE(rig->Head);
   EXPECT_TRUE(rig->RayPos);
   EXPECT_TRUE(rig->BonePelvis);
   EXPECT_EQ(rig->Bons.size() >= 11, c.ragdoll);
   for (auto& b : rig->Bons) EXPECT_TRUE(b->is_child_of(p));
-  std::vector<std::string> all = rig->Floats;
-  for (auto* list : {&rig->Ints, &rig->Bools, &rig->States, &rig->Tags})
-    all.insert(all.end(), list->begin(), list->end());
-  for (const std::string& n : c.needs)
-    EXPECT_NE(std::find(all.begin(), all.end(), n), all.end()) << c.name << " lacks " << n;
+  auto* animator = p->get_component<engine::Animator>();
+  ASSERT_NE(animator, nullptr);
+  ASSERT_TRUE(animator->controller());
+  EXPECT_EQ(animator->controller()->name(), c.controller);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     AllPeople, PersonTemplates,
-    ::testing::Values(
-        PersonCase{"Citizen_1",
-                   "Pepol_AI",
-                   17,
-                   "Pedestrian",
-                   true,
-                   {"WalkSpeed", "Tars", "Cherlik", "Drivering", "Blend_Tree_Move", "Pounching",
-                    "OpenDoorCar", "InCar_T"}},
-        PersonCase{"Citizen_4", "Pepol_AI", 17, "Pedestrian", false, {"GetBullet", "BigHits"}},
-        PersonCase{"Worker_Laboi", "Pepol_AI", 17, "Worker", true, {"Working", "Idels"}},
-        PersonCase{"CityPolice", "Pepol_AI", 17, "Pedestrian", true, {"WalkSpeed"}},
-        PersonCase{"PoliceHuman",
-                   "AI_HPolice",
-                   17,
-                   "Officer",
-                   true,
-                   {"Move_Gun_1", "Dastgiri", "dastgiri_Police", "Police_Move", "GetBullets"}},
-        PersonCase{
-            "Parastar", "Untagged", 17, "Nurse", false, {"Sit", "BigHits", "Blend_Tree_Move"}},
-        PersonCase{"Actor_Friend",
-                   "Actor_AI",
-                   18,
-                   "Actor",
-                   true,
-                   {"Move", "Talking", "GetPunchs", "Idle&Move"}},
-        PersonCase{"Actor_EnemyGun", "Actor_AI", 18, "Actor", true, {"Move_Gun_1"}},
-        PersonCase{
-            "PlayerFigure",
-            "Player",
-            8,
-            "Player",
-            false,
-            {"Forward", "GunLevel", "Pounch", "Idle&Move", "Enter_Motor_Comp", "Reloading"}}),
+    ::testing::Values(PersonCase{"Citizen_1", "Pepol_AI", 17, "Pedestrian", true, "Pedestrian"},
+                      PersonCase{"Citizen_4", "Pepol_AI", 17, "Pedestrian", false, "Pedestrian"},
+                      PersonCase{"Worker_Laboi", "Pepol_AI", 17, "Worker", true, "Worker_Laboi"},
+                      PersonCase{"Worker_Jaro", "Pepol_AI", 17, "Worker", true, "Worker_Jaro"},
+                      PersonCase{"CityPolice", "Pepol_AI", 17, "Pedestrian", true, "Pedestrian"},
+                      PersonCase{"PoliceHuman", "AI_HPolice", 17, "Officer", true, "PoliceHuman"},
+                      PersonCase{"Parastar", "Untagged", 17, "Nurse", false, "Parastar"},
+                      PersonCase{"Actor_Friend", "Actor_AI", 18, "Actor", true, "Actor"},
+                      PersonCase{"Actor_EnemyGun", "Actor_AI", 18, "Actor", true, "Actor"},
+                      PersonCase{"PlayerFigure", "Player", 8, "Player", false, "Player"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Templates, workers_carry_their_job_and_the_player_has_feet_and_limb_volumes) {
