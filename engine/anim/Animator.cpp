@@ -31,6 +31,7 @@ Animator::~Animator() {
 
 void Animator::set_controller(std::shared_ptr<AnimatorController> controller) {
   controller_ = std::move(controller);
+  if (controller_) controller_->report_unresolved();
   values_.clear();
   velocities_.clear();
   reset_runtime();

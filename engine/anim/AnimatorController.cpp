@@ -47,6 +47,9 @@ AnimatorState& AnimatorController::add_state(const std::string& name,
   s.clip = std::move(clip);
   from_.emplace_back();
   if (default_state_ < 0) default_state_ = index;
+  // Transitions written before this state existed can now be taken.
+  for (size_t i = 0; i < transitions_.size(); ++i)
+    if (!transitions_[i].resolved) try_resolve(transitions_[i], static_cast<int>(i));
   return s;
 }
 
@@ -74,34 +77,49 @@ bool AnimatorController::set_default_state(std::string_view name) {
   return true;
 }
 
-AnimatorTransition& AnimatorController::add_transition(std::string_view from, std::string_view to) {
-  int f = find_state(from);
-  int t = find_state(to);
-  AnimatorTransition& tr = transitions_.emplace_back();
-  tr.from = f;
-  tr.to = t;
-  if (f < 0 || t < 0) {
-    log::warn("animator controller '" + name_ + "': transition '" + std::string(from) + "' -> '" +
-              std::string(to) + "' names a missing state; it is never taken");
-    tr.to = -1;
-    return tr;
+bool AnimatorController::try_resolve(AnimatorTransition& t, int index) {
+  if (t.resolved) return true;
+  int f = t.any_state ? -1 : find_state(t.from_name);
+  int to = find_state(t.to_name);
+  if ((!t.any_state && f < 0) || to < 0) return false;
+  t.from = f;
+  t.to = to;
+  t.resolved = true;
+  if (t.any_state) {
+    any_.push_back(index);
+    std::sort(any_.begin(), any_.end());  // keep the order they were added in
+  } else {
+    auto& list = from_[static_cast<size_t>(f)];
+    list.push_back(index);
+    std::sort(list.begin(), list.end());
   }
-  from_[static_cast<size_t>(f)].push_back(static_cast<int>(transitions_.size()) - 1);
+  return true;
+}
+
+AnimatorTransition& AnimatorController::add_transition(std::string_view from, std::string_view to) {
+  AnimatorTransition& tr = transitions_.emplace_back();
+  tr.from_name = from;
+  tr.to_name = to;
+  try_resolve(tr, static_cast<int>(transitions_.size()) - 1);
   return tr;
 }
 
 AnimatorTransition& AnimatorController::add_any_state_transition(std::string_view to) {
-  int t = find_state(to);
   AnimatorTransition& tr = transitions_.emplace_back();
-  tr.from = -1;
-  tr.to = t;
-  if (t < 0) {
-    log::warn("animator controller '" + name_ + "': any-state transition to '" + std::string(to) +
-              "' names a missing state; it is never taken");
-    return tr;
-  }
-  any_.push_back(static_cast<int>(transitions_.size()) - 1);
+  tr.any_state = true;
+  tr.to_name = to;
+  try_resolve(tr, static_cast<int>(transitions_.size()) - 1);
   return tr;
+}
+
+void AnimatorController::report_unresolved() const {
+  if (reported_) return;
+  reported_ = true;
+  for (const AnimatorTransition& t : transitions_)
+    if (!t.resolved)
+      log::warn("animator controller '" + name_ + "': transition '" +
+                (t.any_state ? std::string("any state") : t.from_name) + "' -> '" + t.to_name +
+                "' names a missing state; it is never taken");
 }
 
 int AnimatorController::find_parameter(std::string_view name) const {

@@ -93,7 +93,7 @@ struct AnimatorState {
 
 struct AnimatorTransition {
   int from = -1;  // source state, -1 for "any state"
-  int to = -1;    // destination state; -1 marks a transition to a missing state (never taken)
+  int to = -1;    // destination state; -1 while the named state does not exist (never taken)
   std::vector<TransitionCondition> conditions;  // all must hold
   bool has_exit_time = false;
   float exit_time = 1;    // normalised time of the source at which the transition may start
@@ -137,6 +137,12 @@ struct AnimatorTransition {
     can_transition_to_self = allowed;
     return *this;
   }
+
+  // The state names as written, kept until both states exist.
+  std::string from_name;
+  std::string to_name;
+  bool any_state = false;
+  bool resolved = false;
 };
 
 class AnimatorController {
@@ -158,6 +164,7 @@ class AnimatorController {
   bool set_default_state(std::string_view name);
 
   // ---- Transitions, tried in the order added; "any state" ones first ------------
+  // States may be added after the transitions that name them.
   AnimatorTransition& add_transition(std::string_view from, std::string_view to);
   AnimatorTransition& add_any_state_transition(std::string_view to);
 
@@ -172,6 +179,8 @@ class AnimatorController {
   // Indices into transitions(): the any-state ones, then those leaving `state`.
   const std::vector<int>& any_state_transitions() const { return any_; }
   const std::vector<int>& transitions_from(int state) const;
+  // Logs, once, each transition whose states were never added.
+  void report_unresolved() const;
   // Bumped whenever parameters are added, so cached indices refresh.
   int revision() const { return revision_; }
 
@@ -186,6 +195,7 @@ class AnimatorController {
 
  private:
   void add_parameter(const std::string& name, ParameterType type, float value);
+  bool try_resolve(AnimatorTransition& t, int index);
 
   std::string name_;
   std::vector<AnimatorParameter> parameters_;
@@ -198,6 +208,7 @@ class AnimatorController {
   int default_state_ = -1;
   int revision_ = 0;
   mutable std::set<std::string, std::less<>> unanswered_;
+  mutable bool reported_ = false;
 };
 
 // Controllers by name, so scene files and templates can name the one a character uses.

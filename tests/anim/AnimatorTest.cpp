@@ -202,6 +202,26 @@ TEST(Animator, AFadeRunsToItsEndBeforeTheNextTransitionIsTaken) {
   EXPECT_TRUE(a->current_state().is_name("Die"));
 }
 
+TEST(Animator, TransitionsMayNameStatesAddedAfterThem) {
+  auto c = std::make_shared<AnimatorController>("out_of_order");
+  c->add_bool("Go");
+  c->add_state("A", still_clip("a", 1, true));
+  c->add_transition("A", "B").when_true("Go").blend(0);
+  c->add_any_state_transition("C").when_true("Go").blend(0);
+  c->add_transition("A", "Nowhere").when_true("Go").blend(0);
+  c->add_state("B", still_clip("b", 1, true));
+  engine::LogCapture log;
+  AnimWorld w;
+  Animator* a = w.add_character(c);
+  EXPECT_EQ(log.count("Nowhere"), 1) << "the missing state is named once";
+  EXPECT_EQ(c->transitions()[0].to, c->find_state("B"));
+  a->set_bool("Go", true);
+  w.simulate(0.05f, kFrame);
+  EXPECT_TRUE(a->current_state().is_name("B"));
+  w.add_character(c);
+  EXPECT_EQ(log.count("Nowhere"), 1);
+}
+
 TEST(Animator, NormalizedTimeCountsPassesAndLayersBeyondTheFirstReadEmpty) {
   AnimWorld w;
   Animator* a = w.add_character(table_controller());
