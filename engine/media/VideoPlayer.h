@@ -59,7 +59,7 @@ class VideoPlayer : public Component {
   std::vector<uint8_t> pixels_;
   bool playing_ = false;
   bool awaiting_start_ = false;  // play_on_awake: opens and starts at its first advance
-  bool fresh_ = false;  // play() called, first frame not shown yet
+  bool fresh_ = false;           // play() called, first frame not shown yet
   int frame_ = -1;
   int frame_count_ = 0;
   float fps_ = 0;
