@@ -7,8 +7,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
+#include "engine/media/Timeline.h"
+#include "engine/media/VideoPlayer.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/platform/Settings.h"
+#include "engine/ui/UiText.h"
 #include "game/player/FreeCameraPlayer.h"
 #include "game/player/Player.h"
 #include "game/utilities/Partner.h"
@@ -35,8 +38,8 @@ constexpr float kArrivalSpeed = 2;          // m/s: a car arriving slower than t
 constexpr float kArrivalRadius = 20;        // metres around EndItemLocation
 constexpr float kFriendDoorOffset = 5;      // metres along z from the player after a door
 
-void set_text(engine::Component* ui_text, const std::string& text) {
-  if (ui_text) set_partner_field(ui_text, "text", text);
+void set_text(engine::UiText* ui_text, const std::string& text) {
+  if (ui_text) ui_text->text = text;
 }
 
 void destroy_if_alive(engine::World& world, const GameState::ObjRef& r) {
@@ -492,11 +495,9 @@ void GameState::after_frame() {
         aiControlSc->object().set_active(true);
     }
     if (saveGetPos) set_pointer_visible(!InteriorScene);
-    if (GetRunPlayableDirector &&
-        !partner_bool(GetRunPlayableDirector.get(), "playing", GetRunPlayableDirector->enabled()))
-      FineCine();
+    if (GetRunPlayableDirector && !GetRunPlayableDirector->is_playing()) FineCine();
     if (!EndVideo && RunCinVideo) {
-      Framecunter = static_cast<int>(partner_float(RunCinVideo.get(), "frame", -1));
+      Framecunter = RunCinVideo->frame();
       if (AllFrameVideo == Framecunter + 1) {
         EndVideo = true;
         Framecunter = 0;

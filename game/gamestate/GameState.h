@@ -16,6 +16,12 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 
+namespace engine {
+class Timeline;
+class UiText;
+class VideoPlayer;
+}  // namespace engine
+
 namespace game {
 
 class Player;
@@ -50,7 +56,7 @@ class GameState : public engine::Behaviour {
   ObjList CinematicsLevelsInfos;  // per story position, the level's set-up template (may be empty)
   std::vector<std::string>
       ScenesLevel;  // per story position, the scene the level needs ("" for none)
-  engine::Ref<engine::Component> GetRunPlayableDirector;  // the running cinematic timeline
+  engine::Ref<engine::Timeline> GetRunPlayableDirector;  // the running cinematic timeline
   ObjRef GetThisLevelObjs;       // the level's main set-up object (destroyed when the level ends)
   ObjRef PointerLook;            // the objective pointer (carries Pointers_Look)
   ObjRef JustDriveThis;          // the car the level wants the player to drive
@@ -66,10 +72,10 @@ class GameState : public engine::Behaviour {
   float timerShowListMsg = 0;    // seconds; display timer of a message-list entry
   ObjRef FadeScreenObj;          // the full-screen fade panel (carries ScreenFade)
   int countMsgShow = 0;          // index of the message-list entry on screen
-  engine::Ref<engine::Component> RunCinVideo;  // the cinematic video that plays
-  int Framecunter = 0;                         // the video's current frame
-  int AllFrameVideo = 0;                       // the video's frame count, given by the level
-  bool EndVideo = false;                       // the video has reached its end
+  engine::Ref<engine::VideoPlayer> RunCinVideo;  // the cinematic video that plays
+  int Framecunter = 0;                           // the video's current frame
+  int AllFrameVideo = 0;                         // the video's frame count, given by the level
+  bool EndVideo = false;                         // the video has reached its end
   float timerChangeStory = 0;       // seconds before the next level's set-up object is spawned
   std::string nameSceneLoad;        // the scene the loading screen waits for
   int countSencIsload = 0;          // scratch count of loaded scenes with a given name
@@ -92,12 +98,12 @@ class GameState : public engine::Behaviour {
   ObjList ImportantObjectsList;  // objects whose loss fails the mission
   ObjList GetDestroyLastItem;    // objects a checkpoint hands over for removal
   bool SetRemoveFrinds = false;  // remove every friendly actor
-  engine::Ref<engine::Component> TxtMsg, TxtMsgLevels;  // plain and level message lines (UI texts)
-  bool GetMsgBol = false;                               // the message lines are being timed
-  std::vector<std::string> ListMsgs;     // messages shown one after another on the level line
-  bool GetListMsgBol = false;            // a message list is being shown
-  bool DeadDasgir = false;               // dead, arrested or failed: the restart timer runs
-  engine::Ref<engine::Component> TxtDG;  // the death / arrest / failure caption (UI text)
+  engine::Ref<engine::UiText> TxtMsg, TxtMsgLevels;  // plain and level message lines (UI texts)
+  bool GetMsgBol = false;                            // the message lines are being timed
+  std::vector<std::string> ListMsgs;  // messages shown one after another on the level line
+  bool GetListMsgBol = false;         // a message list is being shown
+  bool DeadDasgir = false;            // dead, arrested or failed: the restart timer runs
+  engine::Ref<engine::UiText> TxtDG;  // the death / arrest / failure caption (UI text)
   engine::Ref<FreeCameraPlayer> CameraPlayerScript;  // the follow camera, set by the player
   bool WiteDisActorLose = false;  // a lost important object does not fail the mission
 

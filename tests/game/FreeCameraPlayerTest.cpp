@@ -6,8 +6,10 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Contact.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "game/player/Player.h"
+#include "game/vehicles/CarsInfoController.h"
 #include "tests/game/GameFixture.h"
 
 namespace game_test {
@@ -159,6 +161,106 @@ TEST_F(FreeCameraPlayerTest, ABuildingBetweenTheCameraAndThePlayerIsFoundWithinF
   for (int i = 0; i < 41 && !rig->targetHide; ++i) frame();
   EXPECT_TRUE(rig->targetHide);
   EXPECT_TRUE(rig->wallpush);
+}
+
+// Drag look: a fast drag in the upper half takes over the yaw only while the
+// player stands still (or drives); a slow one changes nothing.
+struct DragCase {
+  const char* name;
+  float anim_forward;  // the player's "Forward" this frame
+  float pixels;        // horizontal movement per frame
+  float screen_y;      // where the finger is, pixels from the top
+  bool takes_over;
+};
+
+class DragLook : public FreeCameraPlayerTest, public ::testing::WithParamInterface<DragCase> {};
+
+TEST_P(DragLook, TakesOverTheYawOnlyWhenTheRuleSays) {
+  const DragCase& c = GetParam();
+  auto* player = player_obj->add_component<game::Player>();
+  player->set_enabled(false);  // hold its "Forward" reading where the case puts it
+  player->GetAnimForward = c.anim_forward;
+  simulate(0.2f);
+  engine::InputEvent e;
+  e.type = engine::InputEventType::PointerDown;
+  e.pointer = 1;
+  e.position = {400, c.screen_y};
+  input->queue(e);
+  frame();
+  bool took_over = false;
+  for (int i = 1; i <= 5; ++i) {
+    e.type = engine::InputEventType::PointerMove;
+    e.position = {400 + c.pixels * i, c.screen_y};
+    input->queue(e);
+    frame();
+    took_over = took_over || rig->MouseMoveLook;
+  }
+  EXPECT_EQ(took_over, c.takes_over);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drags, DragLook,
+    ::testing::Values(DragCase{"fast_drag_while_standing_turns", 0, 20, 100, true},
+                      DragCase{"fast_drag_while_walking_does_not", 0.5f, 20, 100, false},
+                      DragCase{"slow_drag_while_standing_does_not", 0, 3, 100, false},
+                      DragCase{"fast_drag_in_the_lower_half_does_not", 0, 20, 600, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FreeCameraPlayerTest, ATapSelectsACarOnFootAndNothingWhileDriving) {
+  rig->LyIngoreClick = engine::LayerMask::only(9);
+  engine::SceneObject* car = add_wall("ParkedCar", "Car", {0, 1, 8}, {2, 1.5f, 4});
+  car->set_layer(9);
+  car->add_component<game::CarsInfoController>();
+  simulate(0.5f);
+  auto tap_car = [&] {
+    engine::Vec3 at = camera->world_to_screen_point(car->position());
+    engine::InputEvent e;
+    e.type = engine::InputEventType::PointerDown;
+    e.pointer = 1;
+    e.position = {at.x, at.y};
+    input->queue(e);
+    frame();
+    e.type = engine::InputEventType::PointerUp;
+    input->queue(e);
+    frame();
+  };
+  rig->CarCamSets();
+  tap_car();
+  EXPECT_FALSE(rig->CarsInfoControllerSc) << "driving: taps select nothing";
+  rig->PlayerCamSets();
+  tap_car();
+  EXPECT_EQ(rig->CarsInfoControllerSc.get(), car->get_component<game::CarsInfoController>());
+}
+
+TEST_F(FreeCameraPlayerTest, ALongFastCarJumpSlowsTimeAfterHalfASecondAndLandingRestoresIt) {
+  engine::SceneObject* car = world.create_object("JumpingCar");
+  auto* body = car->add_component<engine::RigidBody>();
+  body->set_use_gravity(false);
+  frame();
+  rig->CarTrans = car;
+  rig->CarCamSets();
+  body->set_velocity({0, 0, 35});
+  rig->IsGroumdeCar = false;
+  simulate(0.4f);
+  EXPECT_EQ(world.time().time_scale, 1) << "not yet half a second in the air";
+  simulate(0.2f);
+  EXPECT_EQ(world.time().time_scale, rig->TimeSlow);
+  rig->IsGroumdeCar = true;
+  frame();
+  EXPECT_EQ(world.time().time_scale, 1);
+}
+
+TEST_F(FreeCameraPlayerTest, ASlowCarJumpKeepsNormalTime) {
+  engine::SceneObject* car = world.create_object("HoppingCar");
+  auto* body = car->add_component<engine::RigidBody>();
+  body->set_use_gravity(false);
+  frame();
+  rig->CarTrans = car;
+  rig->CarCamSets();
+  body->set_velocity({0, 0, 20});
+  rig->IsGroumdeCar = false;
+  simulate(1);
+  EXPECT_EQ(world.time().time_scale, 1);
 }
 
 struct RenderCase {

@@ -8,6 +8,7 @@
 
 #include "engine/anim/AnimationSystem.h"
 #include "engine/core/World.h"
+#include "engine/media/MediaSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Settings.h"
 
@@ -25,12 +26,16 @@ class GameFixture : public ::testing::Test {
     std::filesystem::create_directories(data_dir_);
     physics = engine::install_physics(world);
     engine::install_animation(world);
+    engine::install_media(world);
     settings = engine::install_settings(world, data_dir_.string());
   }
   ~GameFixture() override {
     std::error_code ignored;
     std::filesystem::remove_all(data_dir_, ignored);
   }
+
+  // A file in this test's own folder.
+  std::string temp_file(const std::string& name) const { return (data_dir_ / name).string(); }
 
   void simulate(float seconds) { world.simulate(seconds, kFrame); }
   void frame() { world.tick(kFrame); }

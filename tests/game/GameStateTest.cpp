@@ -8,10 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/media/GeneratedClip.h"
+#include "engine/media/Timeline.h"
+#include "engine/media/VideoPlayer.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Contact.h"
+#include "engine/physics/RigidBody.h"
 #include "game/gamestate/ContinueGame.h"
 #include "game/gamestate/EnterExit_Scnes.h"
+#include "game/player/Player.h"
 #include "tests/game/GameFixture.h"
 
 namespace game_test {
@@ -374,7 +379,8 @@ TEST_F(GameStateTest, AShortCinematicsEndLeavesTheStoryPositionAlone) {
   gs->CinematicsLevelsInfos = {nullptr, nullptr};
   gs->ScenesLevel = {"", ""};
   engine::SceneObject* timeline_obj = world.create_object("Timeline");
-  auto* timeline = timeline_obj->add_component<engine::BoxCollider>();  // any component will do
+  auto* timeline = timeline_obj->add_component<engine::Timeline>();
+  timeline->length = 60;
   frame();
   gs->RunSmallCine = true;
   gs->GetRunPlayableDirector = timeline;
@@ -400,6 +406,107 @@ TEST_F(GameStateTest, ContinuingResumesFromTheContinueRecordNotTheLastSlotAsked)
   EXPECT_EQ(gs->get_component<GameState>()->CinematicsLevelsCount, 2);
   EXPECT_EQ(settings->get_int("LoadIndex"), 0);
 }
+
+TEST_F(GameStateTest, AVideoEndsTheCinematicWhenItsFrameReadsOneLessThanTheCount) {
+  engine::GeneratedClipSettings clip;
+  clip.width = 64;
+  clip.height = 36;
+  clip.frames = 30;
+  clip.fps = 30;
+  ASSERT_TRUE(engine::write_generated_clip(temp_file("intro.mp4"), clip));
+  GameState* gs = make_game_state();
+  gs->CinematicsLevelsInfos = {nullptr, nullptr};
+  gs->ScenesLevel = {"", ""};
+  frame();
+  engine::SceneObject* screen = world.create_object("IntroVideo");
+  auto* video = screen->add_component<engine::VideoPlayer>();
+  video->path = temp_file("intro.mp4");
+  video->show_on_renderer = false;
+  gs->RunCinVideo = video;
+  gs->AllFrameVideo = 30;
+  simulate(0.8f);
+  EXPECT_EQ(gs->CinematicsLevelsCount, 0) << "frame " << video->frame();
+  EXPECT_FALSE(gs->EndVideo);
+  simulate(0.4f);
+  EXPECT_TRUE(gs->EndVideo);
+  EXPECT_EQ(gs->CinematicsLevelsCount, 1);
+  frame();
+  EXPECT_FALSE(gs->RunCinVideo) << "the video's object is destroyed";
+}
+
+TEST_F(GameStateTest, ATimelineThatStopsPlayingEndsTheFullCinematic) {
+  GameState* gs = make_game_state();
+  gs->CinematicsLevelsInfos = {nullptr, nullptr};
+  gs->ScenesLevel = {"", ""};
+  frame();
+  engine::SceneObject* director = world.create_object("Cinematic");
+  auto* timeline = director->add_component<engine::Timeline>();
+  timeline->length = 1;
+  gs->GetRunPlayableDirector = timeline;
+  simulate(0.5f);
+  EXPECT_EQ(gs->CinematicsLevelsCount, 0);
+  simulate(1);
+  EXPECT_EQ(gs->CinematicsLevelsCount, 1);
+  EXPECT_FALSE(gs->GetRunPlayableDirector);
+  EXPECT_TRUE(gs->StartTimerChangeStory);
+}
+
+TEST_F(GameStateTest, RemovingTheLevelsCarsLeavesNoneOfThem) {
+  for (int count : {0, 1, 4}) {
+    GameState* gs = make_game_state();
+    std::vector<engine::Ref<engine::SceneObject>> cars;
+    for (int i = 0; i < count; ++i) cars.push_back(world.create_object("LevelCar"));
+    gs->CarsInLevel = {cars.begin(), cars.end()};
+    frame();
+    gs->RemoveCarsInLevel();
+    frame();
+    EXPECT_TRUE(gs->CarsInLevel.empty()) << count << " cars";
+    for (const auto& car : cars) EXPECT_FALSE(car) << count << " cars";
+    world.destroy(&gs->object());
+    frame();
+  }
+}
+
+struct ArrivalCase {
+  const char* name;
+  float speed;     // m/s of the arriving car
+  float distance;  // metres from EndItemLocation
+  bool shows;
+};
+
+class ArrivalByCar : public GameStateTest, public ::testing::WithParamInterface<ArrivalCase> {};
+
+TEST_P(ArrivalByCar, OnlyASlowNearCarShowsTheCinematicAndIsFrozen) {
+  const ArrivalCase& c = GetParam();
+  GameState* gs = make_game_state();
+  engine::SceneObject* player_obj = world.create_object("Player");
+  player_obj->set_tag("Player");
+  auto* player = player_obj->add_component<game::Player>();
+  engine::SceneObject* car = world.create_object("PlayerCar");
+  car->set_position({c.distance, 0, 0});
+  auto* body = car->add_component<engine::RigidBody>();
+  body->set_use_gravity(false);
+  engine::SceneObject* cine = world.create_object("ShortCinematic");
+  cine->set_active(false);
+  frame();
+  player->drivering = true;
+  gs->PlayerCarDriver = car;
+  gs->EndItemCinActive = cine;
+  gs->EndItemLocation = {0, 0, 0};
+  gs->FineItemByCar = true;
+  body->set_velocity({c.speed, 0, 0});
+  frame();
+  EXPECT_EQ(cine->active_self(), c.shows);
+  EXPECT_EQ(body->is_kinematic(), c.shows) << "the car is held still for the cinematic";
+  EXPECT_EQ(gs->FineItemByCar, !c.shows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arrival, ArrivalByCar,
+    ::testing::Values(ArrivalCase{"slow_and_near_shows", 1, 10, true},
+                      ArrivalCase{"two_metres_a_second_is_too_fast", 2.5f, 10, false},
+                      ArrivalCase{"twenty_metres_away_is_too_far", 1, 20.5f, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CitySceneParts, AreExactlyTheThreeCityNames) {
   for (const char* name : {"CitySens", "City_Part_1", "City_Part_2"})
