@@ -55,6 +55,12 @@ struct Overlaps : btCollisionWorld::ContactResultCallback {
   }
 };
 
+bool has_behaviour(const SceneObject& o) {
+  for (const auto& c : o.components())
+    if (dynamic_cast<const Behaviour*>(c.get())) return true;
+  return false;
+}
+
 }  // namespace
 
 CharacterController::CharacterController(const CharacterController& o)
@@ -152,13 +158,16 @@ void CharacterController::move(Vec3 delta) {
   };
   // Collide and slide: what a surface blocks is dropped, the rest carries on
   // along it. Ground too steep to walk is a wall.
+  // Returns true when something stood in the way.
   auto slide = [&](Vec3& pos, Vec3 motion) {
     Vec3 remaining = motion;
+    bool blocked = false;
     for (int i = 0; i < kSlideIterations && glm::length(remaining) > 1e-5f; ++i) {
       std::optional<QueryHit> hit;
       float len = glm::length(remaining);
       float travel = advance(pos, remaining, hit);
       if (!hit) break;
+      blocked = true;
       Vec3 n = hit->normal;
       if (n.y < cos_limit) {
         n.y = 0;
@@ -170,6 +179,7 @@ void CharacterController::move(Vec3 delta) {
       if (glm::dot(left, motion) <= 1e-7f) break;
       remaining = left;
     }
+    return blocked;
   };
 
   Vec3 start = world_center();
@@ -192,6 +202,7 @@ void CharacterController::move(Vec3 delta) {
     Vec3 pos;
     bool grounded = false;
     bool on_steep = false;
+    bool blocked = false;    // something stood in the way of the walk
     float support = -1e30f;  // height of what it stands on
     std::vector<Touch> touches;
   };
@@ -201,10 +212,10 @@ void CharacterController::move(Vec3 delta) {
     Vec3 p = pos;
     std::optional<QueryHit> hit;
     float raised = advance(p, up * (rise + step), hit);
-    slide(p, horizontal);
+    r.blocked = slide(p, horizontal);
     if (rise > 0) {
       r.pos = p;  // rising: nothing underfoot
-      r.touches = touches;
+      r.touches.swap(touches);
       return r;
     }
     float stepped = std::max(0.0f, raised);
@@ -252,21 +263,20 @@ void CharacterController::move(Vec3 delta) {
       p.y -= drop;
     }
     r.pos = p;
-    r.touches = touches;
+    r.touches.swap(touches);
     return r;
   };
 
-  bool try_step = step_offset_ > 0 && was_grounded && rise == 0 && glm::length(horizontal) > 1e-6f;
-  Result result;
+  // The plain walk first; only when something stood in its way is stepping up tried.
+  Result result = attempt(0);
+  bool try_step = step_offset_ > 0 && was_grounded && rise == 0 && result.blocked;
   if (try_step) {
-    result = attempt(step_offset_);
+    Result stepped = attempt(step_offset_);
     // A step that ends on steep ground, in the air, or on a ledge higher than the
     // step offset (reached by riding up its edge) is no step.
     float feet = start.y - std::max(height_ * 0.5f, radius_);
-    if (!result.grounded || result.on_steep || result.support > feet + step_offset_ + 2 * skin)
-      result = attempt(0);
-  } else {
-    result = attempt(0);
+    if (stepped.grounded && !stepped.on_steep && stepped.support <= feet + step_offset_ + 2 * skin)
+      result = std::move(stepped);
   }
 
   place(result.pos);
@@ -276,7 +286,8 @@ void CharacterController::move(Vec3 delta) {
   grounded_ = result.grounded;
   velocity_ = dt > 0 ? (result.pos - start) / dt : Vec3(0);
 
-  // Report each collider touched once, after the move is done.
+  // Report each collider touched once, after the move is done, to whoever listens.
+  if (result.touches.empty() || !o.active_in_hierarchy() || !has_behaviour(o)) return;
   std::vector<Touch> unique;
   for (const Touch& t : result.touches) {
     bool seen = false;

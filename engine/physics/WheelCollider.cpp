@@ -62,7 +62,10 @@ struct WheelSolver {
   WheelCollider& w;
   Impl& m;
   float dt;
-  BodyRec* body = nullptr;
+  BodyRec* body = nullptr;         // the body the wheel pushes, found once per step
+  BodyRec* ground_body = nullptr;  // the simulated body under the wheel, if any
+  Quat rotation{1, 0, 0, 0};       // the body's (or the wheel's own) rotation this step
+  Vec3 mount{0, 0, 0};             // world, the top of the travel
 
   BodyRec* find_body() const {
     RigidBody* b = w.attached_body();
@@ -86,7 +89,6 @@ struct WheelSolver {
   float inertia() const { return std::max(0.05f, 0.5f * w.mass * w.radius * w.radius); }
 
   void suspension() {
-    body = find_body();
     w.grounded_ = false;
     w.load_ = 0;
     w.hit_ = WheelHit{};
@@ -94,8 +96,9 @@ struct WheelSolver {
     float radius = std::max(0.01f, w.radius);
     w.extension_ = travel;
     if (!w.live()) return;
-    Vec3 up = body_rotation() * Vec3(0, 1, 0);
-    Vec3 mount = w.object().transform_point(w.center);
+    rotation = body_rotation();
+    Vec3 up = rotation * Vec3(0, 1, 0);
+    mount = w.object().transform_point(w.center);
     QueryFilter f;
     f.collide_with_layer = w.object().layer();
     f.skip_body = body;
@@ -110,13 +113,14 @@ struct WheelSolver {
     w.hit_.point = hit->point;
     w.hit_.normal = hit->normal;
     w.hit_.collider = hit->rec->collider;
+    ground_body = hit->rec->owner;
     if (!body || body->body->is_kinematic()) return;
     ++body->grounded_wheels;
     if (asleep()) return;
     const JointSpring& s = w.suspension_spring;
     float rest = std::clamp(s.target_position, 0.0f, 1.0f) * travel;
     Vec3 centre = mount - up * w.extension_;
-    Vec3 v = point_velocity(hit->point) - ground_velocity(*hit);
+    Vec3 v = point_velocity(hit->point) - ground_velocity(hit->point);
     float compressing = -glm::dot(v, up);
     float force = s.spring * (rest - extension) + s.damper * compressing;
     w.load_ = std::max(0.0f, force);
@@ -128,9 +132,9 @@ struct WheelSolver {
     return to_vec(body->rb->getVelocityInLocalPoint(bt(p) - body->rb->getCenterOfMassPosition()));
   }
 
-  static Vec3 ground_velocity(const QueryHit& h) {
-    RigidBody* b = h.rec->owner ? h.rec->owner->body : nullptr;
-    return b ? b->point_velocity(h.point) : Vec3(0);
+  // Velocity of the ground's material under the wheel (still for scenery).
+  Vec3 ground_velocity(Vec3 p) const {
+    return ground_body ? ground_body->body->point_velocity(p) : Vec3(0);
   }
 
   // Free spin in the air or without a body: motor, bearing drag and brake only.
@@ -154,7 +158,7 @@ struct WheelSolver {
     }
     btRigidBody& rb = *body->rb;
     RigidBody& rbody = *body->body;
-    Quat q = body_rotation();
+    Quat q = rotation;
     Vec3 up = q * Vec3(0, 1, 0);
     Vec3 n = w.hit_.normal;
     Vec3 heading = q * (angle_axis(w.steer_angle, Vec3(0, 1, 0)) * Vec3(0, 0, 1));
@@ -170,10 +174,7 @@ struct WheelSolver {
 
     float radius = std::max(0.01f, w.radius);
     Vec3 p = w.hit_.point;
-    Vec3 v = point_velocity(p);
-    if (w.hit_.collider) {
-      if (RigidBody* gb = w.hit_.collider->attached_body()) v -= gb->point_velocity(p);
-    }
+    Vec3 v = point_velocity(p) - ground_velocity(p);
     float vf = glm::dot(v, f), vs = glm::dot(v, s);
     float speed = std::sqrt(vf * vf + vs * vs);
     Vec3 gravity = rbody.use_gravity() ? m.owner.gravity() : Vec3(0);
@@ -224,7 +225,7 @@ struct WheelSolver {
     w.hit_.forward_slip = (w.omega_ * radius - vf) / slip_speed;
     w.hit_.sideways_slip = vs / slip_speed;
     w.spin_ += w.omega_ * dt;
-    Vec3 centre = w.object().transform_point(w.center) - up * w.extension_;
+    Vec3 centre = mount - up * w.extension_;
     Vec3 force = f * fx + s * fs;
     rb.applyForce(bt(force), bt(centre) - rb.getCenterOfMassPosition());
   }
@@ -236,7 +237,9 @@ void physics_internal::run_wheels(Impl& impl, float dt) {
   solvers.reserve(impl.wheels.size());
   for (WheelCollider* w : impl.wheels) {
     solvers.push_back(WheelSolver{*w, impl, dt});
-    if (BodyRec* b = solvers.back().find_body()) b->grounded_wheels = 0;
+    WheelSolver& s = solvers.back();
+    s.body = s.find_body();
+    if (s.body) s.body->grounded_wheels = 0;
   }
   for (WheelSolver& s : solvers) s.suspension();
   for (WheelSolver& s : solvers) s.friction();

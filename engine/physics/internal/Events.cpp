@@ -43,6 +43,21 @@ void send_to_object(SceneObject* o, Fn&& fn) {
     if (b->attached()) fn(b);
 }
 
+bool listens(const SceneObject* o) {
+  if (!o || !o->active_in_hierarchy() || o->destroying()) return false;
+  for (const auto& c : o->components())
+    if (auto* b = dynamic_cast<const Behaviour*>(c.get()); b && b->attached()) return true;
+  return false;
+}
+
+// Whether a behaviour would hear about the collider (see send_to).
+bool anyone_listens(const Collider* c) {
+  const SceneObject* o = &c->object();
+  if (listens(o)) return true;
+  RigidBody* body = c->attached_body();
+  return body && &body->object() != o && listens(&body->object());
+}
+
 // The collider's own object, and its body's object when that is another one.
 template <class Fn>
 void send_to(Collider* c, Fn&& fn) {
@@ -80,8 +95,8 @@ Collider* Impl::resolve(const btCollisionObject* o, int index) const {
 }
 
 void Impl::gather_and_deliver() {
-  std::vector<Pair> now;
-  std::unordered_map<PairKey, size_t, PairKeyHash> now_index;
+  size_t count = 0;
+  next_index.clear();
   int manifolds = dispatcher.getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -101,17 +116,19 @@ void Impl::gather_and_deliver() {
       if (!c0 || !c1 || c0 == c1) continue;
       bool swapped = c1 < c0;
       PairKey key{swapped ? c1 : c0, swapped ? c0 : c1};
-      auto [it, added] = now_index.try_emplace(key, now.size());
+      auto [it, added] = next_index.try_emplace(key, count);
       if (added) {
-        Pair p;
+        if (count == next_pairs.size()) next_pairs.emplace_back();
+        Pair& p = next_pairs[count++];
         p.key = key;
         p.trigger = trigger_objects || c0->is_trigger() || c1->is_trigger();
+        p.dropped = false;
+        p.points.clear();
         btVector3 at = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
         Vec3 v0 = velocity_at(*a0, at), v1 = velocity_at(*a1, at);
         p.relative_velocity = swapped ? v0 - v1 : v1 - v0;
-        now.push_back(std::move(p));
       }
-      Pair& p = now[it->second];
+      Pair& p = next_pairs[it->second];
       if (p.trigger) continue;
       PairPoint point;
       point.point = to_vec((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
@@ -121,51 +138,55 @@ void Impl::gather_and_deliver() {
       p.points.push_back(point);
     }
   }
+  next_pairs.resize(count);
 
-  struct Event {
-    size_t index;  // into `now` for begin and stay
-    Phase phase;
-  };
-  std::vector<Event> events;
-  events.reserve(now.size());
-  for (size_t i = 0; i < now.size(); ++i)
-    events.push_back({i, pair_index.count(now[i].key) ? kStay : kBegin});
-  std::vector<Pair> ended;
+  phases.clear();
+  for (const Pair& p : next_pairs) phases.push_back(pair_index.count(p.key) ? kStay : kBegin);
+  ended_pairs.clear();
   for (Pair& p : pairs)
-    if (!now_index.count(p.key)) ended.push_back(std::move(p));
+    if (!next_index.count(p.key)) ended_pairs.push_back(std::move(p));
 
-  pairs = std::move(now);
-  pair_index = std::move(now_index);
+  pairs.swap(next_pairs);
+  pair_index.swap(next_index);
 
+  // Callbacks may end pairs (deactivating or disabling colliders): those are
+  // marked dropped, and nothing is removed from `pairs` until all is delivered.
   delivering = true;
-  // Copies: callbacks may drop pairs (deactivating or disabling colliders).
-  std::vector<Pair> current = pairs;
-  for (const Event& e : events) {
-    const Pair& p = current[e.index];
-    if (!pair_index.count(p.key)) continue;  // a callback ended it already
-    deliver(p, e.phase);
-  }
-  for (const Pair& p : ended) deliver(p, kEnd);
+  for (size_t i = 0; i < pairs.size(); ++i)
+    if (!pairs[i].dropped) deliver(pairs[i], phases[i]);
+  for (const Pair& p : ended_pairs) deliver(p, kEnd);
   delivering = false;
+  forget_dropped_pairs();
   flush_pending_exits();
 }
 
 void Impl::drop_pairs_of(Collider* c) {
   bool any = false;
-  for (const Pair& p : pairs)
-    if (p.key.a == c || p.key.b == c) any = true;
-  if (!any) return;
-  std::vector<Pair> keep;
   for (Pair& p : pairs) {
-    if (p.key.a == c || p.key.b == c)
-      pending_exits.push_back(std::move(p));
-    else
-      keep.push_back(std::move(p));
+    if (p.dropped || (p.key.a != c && p.key.b != c)) continue;
+    p.dropped = true;
+    any = true;
+    Pair exit;  // an exit needs no points
+    exit.key = p.key;
+    exit.trigger = p.trigger;
+    exit.relative_velocity = p.relative_velocity;
+    pending_exits.push_back(std::move(exit));
   }
-  pairs = std::move(keep);
+  if (!any) return;
+  pairs_dropped = true;
+  if (!delivering) {
+    forget_dropped_pairs();
+    flush_pending_exits();
+  }
+}
+
+void Impl::forget_dropped_pairs() {
+  if (!pairs_dropped) return;
+  pairs_dropped = false;
+  pairs.erase(std::remove_if(pairs.begin(), pairs.end(), [](const Pair& p) { return p.dropped; }),
+              pairs.end());
   pair_index.clear();
   for (size_t i = 0; i < pairs.size(); ++i) pair_index[pairs[i].key] = i;
-  if (!delivering) flush_pending_exits();
 }
 
 void Impl::flush_pending_exits() {
@@ -175,12 +196,15 @@ void Impl::flush_pending_exits() {
     delivering = true;
     for (const Pair& p : exits) deliver(p, kEnd);
     delivering = false;
+    forget_dropped_pairs();
   }
 }
 
 void Impl::deliver(const Pair& p, int phase) {
   Collider* a = p.key.a;
   Collider* b = p.key.b;
+  // Most touching pairs in a city are scenery nobody listens to: build nothing for them.
+  if (!anyone_listens(a) && !anyone_listens(b)) return;
   if (p.trigger) {
     TriggerEvent to_a{b, a};
     TriggerEvent to_b{a, b};

@@ -131,6 +131,10 @@ Impl::Impl(World& w, PhysicsWorld& o) : world(w), owner(o) {
   dynamics.setGravity(bt(owner.gravity()));
   // One solver pass per step of the game's fixed length.
   dynamics.getSolverInfo().m_numIterations = 10;
+  // Only awake objects get new bounds each step; scenery that is placed, moved or
+  // rebuilt updates its own (place_standalone, sync_transforms, move), so the
+  // sleeping city costs nothing and settles into the broadphase's fixed tree.
+  dynamics.setForceUpdateAllAabbs(false);
 }
 
 Impl::~Impl() {
@@ -696,6 +700,7 @@ void Impl::sync_transforms() {
         mark_collider_dirty(c);
         continue;
       }
+      if (&co == &o) continue;  // on the body's own object: it cannot move relative to it
       btTransform local = object_pose(o).inverse() * object_pose(co) * c->offset;
       if (same_transform(local, c->local_in_body)) continue;
       c->local_in_body = local;

@@ -113,6 +113,7 @@ struct PairPoint {
 struct Pair {
   PairKey key;
   bool trigger = false;
+  bool dropped = false;             // ended by a callback while this step's events went out
   Vec3 relative_velocity{0, 0, 0};  // b's velocity minus a's at the contact, before the step
   std::vector<PairPoint> points;
 };
@@ -163,6 +164,13 @@ struct Impl {
   std::unordered_map<PairKey, size_t, PairKeyHash> pair_index;
   std::vector<Pair> pending_exits;
   bool delivering = false;
+  bool pairs_dropped = false;  // some of `pairs` are marked dropped
+  // The next step's pairs are built here; kept from step to step (with the
+  // other lists below) so that the bookkeeping stops allocating once warm.
+  std::vector<Pair> next_pairs;
+  std::unordered_map<PairKey, size_t, PairKeyHash> next_index;
+  std::vector<Pair> ended_pairs;
+  std::vector<uint8_t> phases;  // begin or stay, for each of `pairs`
 
   // ---- Records (called by the components) -----------------------------------
   void add_collider(Collider* c);
@@ -202,6 +210,7 @@ struct Impl {
   void drop_pairs_of(Collider* c);         // exits at once (queued while delivering)
   void deliver(const Pair& p, int phase);  // 0 begin, 1 stay, 2 end
   void flush_pending_exits();
+  void forget_dropped_pairs();
   Collider* resolve(const btCollisionObject* o, int index) const;
   ColliderRec* resolve_rec(const btCollisionObject* o, int index) const;
 
