@@ -10,6 +10,7 @@
 #include "content/templates/CarRigData.h"
 #include "content/templates/CharacterRigData.h"
 #include "content/templates/ItemData.h"
+#include "content/templates/LevelData.h"
 #include "content/templates/Templates.h"
 #include "engine/core/ComponentRegistry.h"
 
@@ -34,6 +35,7 @@ void register_content_components() {
   r.add<CharacterRigData>();
   r.add<WeaponData>();
   r.add<EffectData>();
+  r.add<LevelSetupData>();
   r.add<FlyCamera>();
 }
 
@@ -47,6 +49,7 @@ void register_content(engine::World& world, uint64_t city_seed) {
   build_item_templates(world);
   build_person_templates(world);
   build_car_templates(world);
+  build_story_templates(world);
 
   std::shared_ptr<const CityData> city = make_city_data(city_seed);
   auto& scenes = world.scenes();

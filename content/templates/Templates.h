@@ -12,9 +12,12 @@ namespace content {
 std::vector<std::string> car_template_names();
 std::vector<std::string> person_template_names();
 std::vector<std::string> item_template_names();
+std::vector<std::string> story_template_names();
 
 void build_car_templates(engine::World& world);
 void build_person_templates(engine::World& world);
 void build_item_templates(engine::World& world);
+// Level set-ups of the story (the intro film).
+void build_story_templates(engine::World& world);
 
 }  // namespace content
