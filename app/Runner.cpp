@@ -1,7 +1,9 @@
 #include "app/Runner.h"
 
 #include <chrono>
+#include <cstdio>
 
+#include "app/Demo.h"
 #include "app/Report.h"
 #include "app/Setup.h"
 #include "app/TestScene.h"
@@ -19,7 +21,13 @@ std::string first_scene(const Options& o, engine::World& world) {
 
 }  // namespace
 
-int run(const Options& o) {
+int run(const Options& options) {
+  Options o = options;
+  if (o.demo) {
+    // The demo is a fixed-step scripted run, with pictures drawn offscreen.
+    o.headless = true;
+    if (o.frames < 0) o.frames = kDemoFrames;
+  }
   if (!o.log_file.empty() && !engine::log::set_file(o.log_file))
     engine::log::error("log: cannot write " + o.log_file);
 
@@ -34,6 +42,7 @@ int run(const Options& o) {
   }
   world.load_scene_now(scene);
   prepare_run(world, o);
+  if (o.demo) start_demo(world, o.demo_dir);
   int frame_limit = o.frames;
   // A screenshot run without a frame limit ends once the picture is taken.
   if (frame_limit < 0 && o.headless && !o.screenshot_file.empty())
@@ -56,6 +65,7 @@ int run(const Options& o) {
   }
   if (!world.quit_requested()) world.request_quit();
 
+  if (o.demo) std::printf("%s\n", finish_demo(world, stats.median()).line().c_str());
   if (!o.report_file.empty() && !write_report(o.report_file, world, stats)) return 1;
   return 0;
 }

@@ -1,0 +1,34 @@
+#pragma once
+// The demo: a scripted tour of the city for runs without a display. It
+// drives the game only through the input layer, as a player's touches would:
+// it holds the on-screen joystick, presses the run button and steers along
+// the streets. Screenshots are taken at fixed frames into a folder, and the
+// run ends with a one-line summary.
+#include <string>
+
+#include "app/Options.h"
+
+namespace engine {
+class World;
+}
+
+namespace app {
+
+struct DemoSummary {
+  float walked_m = 0;  // distance the player covered on foot
+  float driven_m = 0;  // distance covered in a car
+  int frames = 0;
+  double median_frame_ms = 0;
+  int screenshots = 0;  // pictures written
+  std::string line() const;
+};
+
+inline constexpr int kDemoFrames = 3900;  // a minute of walking, then a little more
+
+// Adds the demo's autopilot to a world whose play scene is loaded, and asks
+// for its screenshots; `shots_dir` is created when missing.
+void start_demo(engine::World& world, const std::string& shots_dir);
+// Reads the demo's figures at the end of the run.
+DemoSummary finish_demo(engine::World& world, double median_frame_ms);
+
+}  // namespace app
