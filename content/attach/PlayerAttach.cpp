@@ -103,7 +103,7 @@ void bind_button(SceneObject* button, SceneObject* target, const char* click, Ve
   if (release) b->on_release = {target, release, {}};
 }
 
-engine::Component* text_on(SceneObject* o) {
+engine::UiText* text_on(SceneObject* o) {
   if (!o) return nullptr;
   if (auto* t = o->get_component<engine::UiText>()) return t;
   return nullptr;
