@@ -25,14 +25,51 @@ float smooth01(float x) {
   return x * x * (3 - 2 * x);
 }
 
-// The tyre force along one direction: `wanted` is the force that would cancel the
-// slip within this step, `slip` the curve input and `speed` the ground speed.
-float tyre_force(float wanted, float slip, float load, const WheelFrictionCurve& curve,
-                 float speed) {
+// The curve's force for `slip`, never more than the `wanted` force that would
+// cancel the slip within this step.
+float sliding_force(float wanted, float slip, float load, const WheelFrictionCurve& curve) {
   float grip = curve.evaluate(slip) * load;
-  // Sliding: the curve's force, never more than cancelling the slip needs.
-  float sliding = std::copysign(std::min(grip, std::fabs(wanted)), wanted);
-  // Walking pace and below: match the ground up to the peak grip, like static friction.
+  return std::copysign(std::min(grip, std::fabs(wanted)), wanted);
+}
+
+// The curve's force along a spinning wheel, read at the slip that is left once the
+// force has acted over the step. `would_slip` is the slip velocity (m/s) the wheel
+// would end the step with if the tyre pushed nothing (after a whole step of motor
+// torque, say) and each newton of tyre force takes `per_newton` m/s of it away (the
+// wheel slows and the car speeds up). Reading the curve at `would_slip` instead
+// takes a wheel the tyre could hold for one far past the peak, where it grips
+// least, and it spins up without end; read here, a wheel transfers its torque up
+// to what the tyre can carry and spins up only by the rest.
+float settled_force(float would_slip, float per_newton, float slip_speed, float load,
+                    const WheelFrictionCurve& curve) {
+  float s = std::fabs(would_slip);
+  if (!(s > 0) || !(load > 0) || !(per_newton > 0)) return 0;
+  auto grip_at = [&](float left) { return load * curve.evaluate(left / slip_speed); };
+  // Above zero: leaving only `left` of the slip takes more force than the tyre gives there.
+  auto short_of = [&](float left) { return (s - left) / per_newton - grip_at(left); };
+  float es = std::max(1e-4f, curve.extremum_slip);
+  float peak_at = std::min(s, es * slip_speed);
+  float level_at = std::min(s, std::max(es + 1e-4f, curve.asymptote_slip) * slip_speed);
+  float lo = 0, hi = peak_at;
+  if (short_of(peak_at) > 0) {
+    if (short_of(level_at) > 0)  // slides on beyond the curve's level part
+      return std::copysign(std::min(grip_at(level_at), s / per_newton), would_slip);
+    lo = peak_at;
+    hi = level_at;
+  }
+  // short_of(lo) > 0 >= short_of(hi): halve the bracket to the slip where they match.
+  for (int i = 0; i < 20; ++i) {
+    float mid = 0.5f * (lo + hi);
+    (short_of(mid) > 0 ? lo : hi) = mid;
+  }
+  return std::copysign((s - hi) / per_newton, would_slip);
+}
+
+// The tyre force along one direction: the `sliding` force, blended at walking pace
+// and below (`speed`, the ground speed) into matching the ground up to the peak
+// grip, like static friction.
+float tyre_force(float wanted, float sliding, float load, const WheelFrictionCurve& curve,
+                 float speed) {
   float peak = std::max(0.0f, curve.extremum_value * curve.stiffness) * load;
   float holding = std::clamp(wanted, -peak, peak);
   float w = smooth01((speed - 0.5f * kWalkingSpeed) / (0.5f * kWalkingSpeed));
@@ -193,7 +230,8 @@ struct WheelSolver {
       // The brake can hold the wheel still this step: check it holds against the tyre.
       float slip_velocity = -(vf + af * dt);
       float wanted = slip_velocity * share / dt;
-      float force = tyre_force(wanted, slip_velocity / slip_speed, N, w.forward_, speed);
+      float sliding = sliding_force(wanted, slip_velocity / slip_speed, N, w.forward_);
+      float force = tyre_force(wanted, sliding, N, w.forward_, speed);
       if (std::fabs(w.motor_torque - force * radius) <= std::max(0.0f, w.brake_torque)) {
         locked = true;
         fx = force;
@@ -203,14 +241,17 @@ struct WheelSolver {
     if (!locked) {
       if (std::fabs(omega) > brake) omega -= std::copysign(brake, omega);
       float slip_velocity = omega * radius - (vf + af * dt);
-      float wanted = slip_velocity / ((radius * radius / I + 1.0f / share) * dt);
-      fx = tyre_force(wanted, slip_velocity / slip_speed, N, w.forward_, speed);
+      float per_newton = (radius * radius / I + 1.0f / share) * dt;
+      float wanted = slip_velocity / per_newton;
+      float sliding = settled_force(slip_velocity, per_newton, slip_speed, N, w.forward_);
+      fx = tyre_force(wanted, sliding, N, w.forward_, speed);
       w.omega_ = omega - fx * radius / I * dt;
     }
 
     // Across the wheel: cancel the sideways slide as far as the grip allows.
     float wanted_side = -(vs + as * dt) * share / dt;
-    float fs = tyre_force(wanted_side, vs / slip_speed, N, w.sideways_, speed);
+    float fs = tyre_force(wanted_side, sliding_force(wanted_side, vs / slip_speed, N, w.sideways_),
+                          N, w.sideways_, speed);
 
     // Both directions share one tyre's grip.
     float limit = std::max(w.forward_.evaluate(w.forward_.extremum_slip),

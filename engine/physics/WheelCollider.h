@@ -9,7 +9,10 @@
 //   (driving), -1 for a locked wheel sliding forward.
 // - sideways_slip = ground speed across the wheel / max(|ground speed along the wheel|,
 //   1 m/s), i.e. the tangent of the slip angle; positive when the tyre slides to its right.
-// Friction force = curve(|slip|) x stiffness x the load on the wheel (newtons).
+// Friction force = curve(|slip|) x stiffness x the load on the wheel (newtons), read
+// along the wheel at the slip left at the end of each step: a wheel whose torque the
+// tyre can carry settles below the peak slip; torque beyond that spins it up, and
+// only that excess does (there is no engine here to limit the wheel's speed).
 // At walking speed and below the tyre holds the ground like static friction, up to
 // the extremum value: a braked car rests and holds on a slope.
 #include "engine/core/Component.h"

@@ -93,6 +93,26 @@ TEST_F(WheelTest, RearDriveReachesAHundredOnTheFlatInFiveToFifteenSecondsGoingSt
   EXPECT_LT(angle(c.root->forward(), Vec3(0, 0, 1)), 1.0f);
 }
 
+TEST_F(WheelTest, TorqueTheTyreCanCarryReachesAHundredWithTheWheelsTurningNearRoadSpeed) {
+  // Each rear tyre carries about 2,950 N, so up to about 1,030 N·m at the peak of the
+  // default curve (1.0 x load x 0.35 m). Within that the wheel settles on the grippy
+  // side of the curve: turning a little faster than the road, never running away.
+  ground(0, 2000);
+  for (float torque : {300.0f, 900.0f}) {
+    Car c = car({torque, 0.2f, 0});
+    simulate(1.0f);
+    c.drive(torque);
+    float t = run_until(30, [&] { return c.forward_speed() >= kKmh100; });
+    ASSERT_LT(t, 30.0f) << torque << " N·m";
+    float rolling = c.forward_speed() / 0.35f * 9.549296586f;  // about 760 rpm
+    for (int i = 2; i < 4; ++i) {
+      EXPECT_GT(c.wheel[i]->rpm(), rolling) << torque << " N·m";
+      EXPECT_LT(c.wheel[i]->rpm(), rolling * (1 + 0.4f)) << torque << " N·m";
+    }
+    world.destroy(c.root);
+  }
+}
+
 TEST_F(WheelTest, BrakingFromAHundredStopsWithinTheDistanceTheCurveAllows) {
   ground(0, 2000);
   Car c = car({0, 0.2f, 0});
