@@ -10,7 +10,10 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/render/Light.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiButton.h"
+#include "engine/ui/UiImage.h"
 #include "game/player/Player.h"
 #include "game/vehicles/CarController.h"
 #include "game/vehicles/CarsInfoController.h"
@@ -48,6 +51,32 @@ void tune_wheel(engine::WheelCollider* w, float mass, float grip) {
 
 SceneObject* object_of(const engine::Ref<SceneObject>& r) {
   return r.get();
+}
+
+// A square control `at` canvas units in from a screen corner.
+engine::UiButton* button_at(SceneObject* o, engine::Vec2 corner, engine::Vec2 at,
+                            float size = 120) {
+  if (!o) return nullptr;
+  if (!o->get_component<engine::RectTransform>()) {
+    auto* r = o->add_component<engine::RectTransform>();
+    r->anchor_min = r->anchor_max = r->pivot = corner;
+    r->anchored_position = {corner.x == 1 ? -at.x : at.x, corner.y == 1 ? -at.y : at.y};
+    r->size_delta = {size, size};
+  }
+  if (!o->get_component<engine::UiImage>()) o->add_component<engine::UiImage>();
+  auto* b = o->get_component<engine::UiButton>();
+  return b ? b : o->add_component<engine::UiButton>();
+}
+
+void ensure_canvas(SceneObject* panel) {
+  if (!panel || panel->get_component_in_parent<engine::Canvas>()) return;
+  panel->add_component<engine::Canvas>();
+  if (!panel->get_component<engine::RectTransform>()) {
+    auto* r = panel->add_component<engine::RectTransform>();
+    r->anchor_min = {0, 0};
+    r->anchor_max = {1, 1};
+    r->size_delta = {0, 0};
+  }
 }
 
 }  // namespace
@@ -207,21 +236,24 @@ void attach_cars_controller(engine::World& world, const PlaySceneParts& parts) {
   if (model->TaxiBtnWork) model->TaxiBtnWork->set_active(false);
 
   // Held pedals and steering: press and release; the exit and taxi buttons: a click.
+  // Steering sits at the lower left, pedals at the lower right, the rest above them.
+  ensure_canvas(drive);
   struct Binding {
     const char* button;
     const char* press;
     const char* release;
+    engine::Vec2 corner, at;
   };
   for (const Binding& b :
-       {Binding{"BtnGas", "Go", "Stop"}, Binding{"BtnBrake", "BrakeDown", "BrakeUp"},
-        Binding{"BtnLeft", "LeftBtnDown", "LeftBtnUp"},
-        Binding{"BtnRight", "RightBtnDown", "RightBtnUp"},
-        Binding{"BtnHandBrake", "HandBrakDowne", "HandBrakUp"},
-        Binding{"BtnHorn", "HornDown", "HornUp"}, Binding{"BtnExit", "", "Exit"}}) {
-    SceneObject* o = drive->find_child(b.button);
-    if (!o) continue;
-    auto* button = o->get_component<engine::UiButton>();
-    if (!button) button = o->add_component<engine::UiButton>();
+       {Binding{"BtnGas", "Go", "Stop", {1, 0}, {60, 60}},
+        Binding{"BtnBrake", "BrakeDown", "BrakeUp", {1, 0}, {200, 60}},
+        Binding{"BtnHandBrake", "HandBrakDowne", "HandBrakUp", {1, 0}, {340, 60}},
+        Binding{"BtnLeft", "LeftBtnDown", "LeftBtnUp", {0, 0}, {60, 60}},
+        Binding{"BtnRight", "RightBtnDown", "RightBtnUp", {0, 0}, {200, 60}},
+        Binding{"BtnHorn", "HornDown", "HornUp", {1, 0}, {60, 200}},
+        Binding{"BtnExit", "", "Exit", {1, 1}, {60, 60}}}) {
+    engine::UiButton* button = button_at(drive->find_child(b.button), b.corner, b.at);
+    if (!button) continue;
     if (*b.press) {
       button->on_press = {cars, b.press, {}};
       button->on_release = {cars, b.release, {}};
@@ -229,20 +261,16 @@ void attach_cars_controller(engine::World& world, const PlaySceneParts& parts) {
       button->on_click = {cars, b.release, {}};
     }
   }
-  if (SceneObject* taxi = model->TaxiBtnWork.get()) {
-    auto* button = taxi->get_component<engine::UiButton>();
-    if (!button) button = taxi->add_component<engine::UiButton>();
+  if (engine::UiButton* button = button_at(model->TaxiBtnWork.get(), {1, 1}, {200, 60}))
     button->on_click = {parts.player, "TaxiWorkBtn", {}};
-  }
   if (parts.player)
     if (auto* player = parts.player->get_component<game::Player>()) {
       if (!player->RayPos) player->RayPos = parts.player->find_descendant("RayPos");
       if (!player->BtnAccept && foot) player->BtnAccept = foot->find_child("SetAcceptEnterCarBtn");
       if (player->BtnAccept) {
-        player->BtnAccept->set_active(false);
-        auto* button = player->BtnAccept->get_component<engine::UiButton>();
-        if (!button) button = player->BtnAccept->add_component<engine::UiButton>();
+        engine::UiButton* button = button_at(player->BtnAccept.get(), {1, 0}, {60, 320}, 140);
         button->on_click = {parts.player, "SetAcceptEnterCarBtn", {}};
+        player->BtnAccept->set_active(false);
       }
     }
 }

@@ -561,6 +561,8 @@ void Player::ExitCar() {
       CardoorMainBon = nullptr;
     } else {
       SendCloseDoor();
+      // A quick exit can end before the door's second is up: keep counting it here.
+      if (!CardoorMainBon) timerExit += dt();
       if (timerExit > 1) {
         ExitComp = true;
         ExitCarBool_L = ExitCarBool_R = false;

@@ -1,0 +1,197 @@
+// Taking a parked car in the city, driving it and leaving it, through taps
+// and the driving panel's buttons exactly as a player would.
+#include "engine/render/Camera.h"
+#include "game/vehicles/CarController.h"
+#include "game/vehicles/CarsInfoController.h"
+#include "tests/scenarios/PlayRun.h"
+
+namespace scenario {
+namespace {
+
+using engine::SceneObject;
+using engine::Vec3;
+
+class CarScenario : public PlayRun {
+ protected:
+  void SetUp() override {
+    start();
+    ASSERT_NE(player, nullptr);
+    simulate(4);  // the start grace and the city coming in
+    ASSERT_TRUE(world.is_scene_loaded("CitySens"));
+    SceneObject* cars = world.find_with_tag("CarsController");
+    model = cars ? cars->get_component<game::CarController>() : nullptr;
+    ASSERT_NE(model, nullptr);
+    car = parked_car_near({485, 0, 100});  // faces a long straight street
+    ASSERT_NE(car, nullptr);
+  }
+
+  game::CarsInfoController* parked_car_near(Vec3 at) {
+    game::CarsInfoController* best = nullptr;
+    for (auto* info : world.find_components<game::CarsInfoController>()) {
+      const float d = engine::distance(info->object().position(), at);
+      if (d < 8 && (!best || d < engine::distance(best->object().position(), at))) best = info;
+    }
+    return best;
+  }
+
+  // The player stands `metres` out of the car's left side, facing it.
+  void stand_left_of_car(float metres) {
+    SceneObject& c = car->object();
+    Vec3 spot = c.position() - c.right() * metres;
+    spot.y = player_obj->position().y;
+    player_obj->set_position(spot);
+    Vec3 to = c.position() - spot;
+    to.y = 0;
+    player_obj->set_rotation(engine::look_rotation(to));
+    simulate(1.5f);  // the camera swings round behind
+  }
+
+  // Taps the car on the screen and accepts.
+  void tap_car_and_accept() {
+    ASSERT_NE(camera, nullptr);
+    ASSERT_TRUE(camera->Cm);
+    const Vec3 px = camera->Cm->world_to_screen_point(car->object().position() + Vec3(0, 0.9f, 0));
+    const std::string at =
+        std::to_string(static_cast<int>(px.x)) + " " + std::to_string(static_cast<int>(px.y));
+    script("+1 pointer_down 1 " + at + "\n+2 pointer_up 1 " + at);
+    simulate(0.1f);
+    ASSERT_TRUE(player->RequastEnterCar) << "the tap reached the car";
+    script("+1 click SetAcceptEnterCarBtn");
+    simulate(0.1f);
+    ASSERT_TRUE(player->GoinToCar);
+  }
+
+  template <class Fn>
+  bool run_until(float seconds, Fn done) {
+    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+      world.tick(options.frame_seconds);
+      if (done()) return true;
+    }
+    return false;
+  }
+
+  void take_car() {
+    stand_left_of_car(5);
+    tap_car_and_accept();
+    ASSERT_TRUE(run_until(20, [&] { return player->drivering && player->endingEnterCar; }))
+        << "seated and the door shut";
+    simulate(0.5f);
+  }
+
+  SceneObject* panel(const char* name) { return world.find_by_name(name); }
+
+  game::CarController* model = nullptr;
+  game::CarsInfoController* car = nullptr;
+};
+
+TEST_F(CarScenario, TappingAParkedCarWalksThePlayerToTheNearerDoorAndSeatsHim) {
+  take_car();
+  EXPECT_TRUE(model->enabled());
+  EXPECT_EQ(model->DriverCar.get(), &car->object());
+  EXPECT_TRUE(car->InCar);
+  EXPECT_EQ(player->CarDoor->name(), "Door_FL") << "the door on the player's side";
+  EXPECT_EQ(player_obj->parent(), &car->object());
+  EXPECT_TRUE(world.find_by_name("Driver_UI") != nullptr);
+  EXPECT_EQ(world.find_by_name("Canvas_ControllerPlayer"), nullptr)
+      << "the on-foot panel is hidden";
+  EXPECT_TRUE(camera->CarCam);
+}
+
+TEST_F(CarScenario, GasBrakeAndReverseOnAStraightStreet) {
+  take_car();
+  auto* cam = world.main_camera_object()->get_component_in_children<engine::Camera>();
+  script("+1 press BtnGas\n+481 release BtnGas");
+  simulate(8.1f);
+  const int after_gas = model->ShowSpeed;
+  EXPECT_GT(after_gas, 60) << "eight seconds of gas";
+  EXPECT_LT(after_gas, car->TopSpeed);
+  EXPECT_GT(cam->field_of_view, 45.3f) << "the view widens with speed";
+  script("+1 press BtnBrake");
+  EXPECT_TRUE(run_until(6, [&] { return model->ShowSpeed == 0; })) << "braking stops the car";
+  simulate(2.5f);  // still holding the brake: reverse
+  EXPECT_TRUE(model->Reversingbol);
+  const float backwards = glm::dot(car->Rb->velocity(), car->object().forward()) * 3.6f;
+  EXPECT_LT(backwards, -3);
+  script("+1 release BtnBrake");
+  simulate(0.5f);
+  EXPECT_FALSE(model->Braking);
+}
+
+TEST_F(CarScenario, LeavingAtAStandstillPutsThePlayerBackOnFoot) {
+  take_car();
+  script("+1 click BtnExit");
+  simulate(0.2f);
+  EXPECT_FALSE(model->enabled());
+  EXPECT_FLOAT_EQ(model->SidWay, car->SetSidWay) << "the car's own steering limit is back";
+  ASSERT_TRUE(run_until(10, [&] { return player->ExitComp && !player->ExitCarBool_L; }));
+  EXPECT_FALSE(player->drivering);
+  EXPECT_NE(player_obj->parent(), &car->object());
+  EXPECT_NE(world.find_by_name("Canvas_ControllerPlayer"), nullptr) << "the on-foot panel is back";
+  EXPECT_EQ(world.find_by_name("Driver_UI"), nullptr);
+  EXPECT_FALSE(camera->CarCam);
+  EXPECT_GT(engine::distance(player_obj->position(), car->object().position()), 1.0f);
+  // Handed back parked with its brakes on: no jitter, no creep.
+  const Vec3 parked = car->object().position();
+  simulate(2);
+  EXPECT_LT(engine::distance(car->object().position(), parked), 0.02f);
+}
+
+TEST_F(CarScenario, AtSpeedThePlayerJumpsOut) {
+  take_car();
+  script("+1 press BtnGas");
+  ASSERT_TRUE(run_until(15, [&] { return model->ShowSpeed >= 50; }));
+  script("+1 release BtnGas\n+2 click BtnExit");
+  simulate(0.2f);
+  EXPECT_TRUE(player->JumpExitCar);
+  EXPECT_TRUE(run_until(10, [&] { return player->ExitComp && !player->drivering; }));
+  EXPECT_NE(player_obj->parent(), &car->object());
+}
+
+TEST_F(CarScenario, AtSpeedTheSteeringFollowsTheNarrowerLimit) {
+  take_car();
+  script("+1 press BtnGas");
+  ASSERT_TRUE(run_until(15, [&] { return model->ShowSpeed >= 88; }));
+  script("+1 release BtnGas\n+2 press BtnLeft\n+20 release BtnLeft");
+  simulate(0.2f);
+  ASSERT_GT(model->carSpeed, 80);
+  ASSERT_LT(model->carSpeed, 110);
+  EXPECT_FLOAT_EQ(model->SidWay, car->SetSidWay - 7);
+  EXPECT_LT(model->Wheels[0]->steer_angle, 0) << "steering left";
+  EXPECT_GE(model->Wheels[0]->steer_angle, -(car->SetSidWay - 7) * 1.05f);
+  simulate(1);
+}
+
+TEST_F(CarScenario, TheHandBrakeInATurnAt60SlidesTheTail) {
+  take_car();
+  script("+1 press BtnGas");
+  ASSERT_TRUE(run_until(15, [&] { return model->ShowSpeed >= 60; }));
+  script("+1 release BtnGas\n+1 press BtnLeft\n+10 press BtnHandBrake");
+  float widest = 0;  // degrees between the heading and the way the car travels
+  run_until(1.2f, [&] {
+    engine::Vec3 v = car->Rb->velocity();
+    engine::Vec3 f = car->object().forward();
+    v.y = f.y = 0;
+    if (glm::length(v) > 1) widest = std::max(widest, engine::angle(v, f));
+    return false;
+  });
+  script("+1 release BtnHandBrake\n+1 release BtnLeft\n+2 press BtnBrake");
+  EXPECT_GT(widest, 15) << "the rear steps out";
+  simulate(3);
+}
+
+TEST_F(CarScenario, AnOverturnedCarIsLeftByTheFastExit) {
+  take_car();
+  SceneObject& c = car->object();
+  c.set_position_and_rotation(c.position() + engine::Vec3(0, 1.5f, 0),
+                              engine::quat_from_euler({0, c.euler().y, 180}));
+  simulate(2);
+  script("+1 click BtnExit");
+  ASSERT_TRUE(run_until(10, [&] { return player->ExitComp && !player->drivering; }));
+  EXPECT_TRUE(player->GetCarChap);
+  EXPECT_NE(player_obj->parent(), &car->object());
+  EXPECT_FALSE(model->enabled());
+  EXPECT_NE(world.find_by_name("Canvas_ControllerPlayer"), nullptr);
+}
+
+}  // namespace
+}  // namespace scenario
