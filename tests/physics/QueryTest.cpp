@@ -82,4 +82,22 @@ TEST_F(QueryTest, RaysHitBodiesAndReportThem) {
   EXPECT_NEAR(hit->distance, 14.5f, 1e-2f);
 }
 
+TEST_F(QueryTest, SceneryMovedByTransformIsMetWhereItNowStands) {
+  // Well away from the fixture's walls: a floor, and a pillar that is moved after the
+  // scenery has long settled.
+  box("Floor", {50, -0.5f, 0}, {20, 1, 20}, 0);
+  SceneObject* pillar = box("Pillar", {58, 1, 0}, {1, 2, 1}, 0);
+  simulate(1.0f);
+  pillar->set_position({50, 1, 0});
+  SceneObject* on_top = ball("OnTop", {50, 4, 0}, 0.25f, 1);
+  SceneObject* where_it_was = ball("WhereItWas", {58, 4, 0}, 0.25f, 1);
+  simulate(1.5f);
+  auto hit = physics->raycast({45, 1, 0}, {1, 0, 0});
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object, pillar);
+  EXPECT_NEAR(hit->point.x, 49.5f, 1e-3f);
+  EXPECT_NEAR(on_top->position().y, 2.25f, 0.05f);
+  EXPECT_NEAR(where_it_was->position().y, 0.25f, 0.05f);
+}
+
 }  // namespace physics_test

@@ -119,6 +119,35 @@ TEST_F(TriggerTest, DeactivatingOrDestroyingEitherSideReportsExitAtOnce) {
   }
 }
 
+// Switches off whatever enters its object's trigger.
+class Bouncer : public Behaviour {
+  ENGINE_COMPONENT(Bouncer)
+ public:
+  void on_trigger_enter(const TriggerEvent& e) override { e.other->object().set_active(false); }
+};
+
+TEST_F(TriggerTest, ObjectsSwitchedOffByAnEnterCallbackExitOnceWhileOtherPairsCarryOn) {
+  SceneObject* door = box("Door", {0, 0, 0}, {4, 4, 4}, 0, true);
+  door->add_component<Bouncer>();
+  Listener* door_ears = listen(door);
+  SceneObject* hall = box("Hall", {20, 0, 0}, {4, 4, 4}, 0, true);
+  Listener* hall_ears = listen(hall);
+  for (const char* name : {"A", "B"})
+    box(name, {0, 0, 0}, {1, 1, 1}, 1)->get_component<RigidBody>()->set_kinematic(true);
+  SceneObject* c = box("C", {20, 0, 0}, {1, 1, 1}, 1);
+  c->get_component<RigidBody>()->set_kinematic(true);
+  step();
+  for (const char* name : {"A", "B"}) {
+    EXPECT_EQ(door_ears->count(std::string("enter:") + name), 1) << name;
+    EXPECT_EQ(door_ears->count(std::string("exit:") + name), 1) << name;
+  }
+  EXPECT_EQ(hall_ears->count("enter:C"), 1);
+  step(3);
+  EXPECT_EQ(door_ears->events.size(), 4u);  // nothing more once they are gone
+  EXPECT_EQ(hall_ears->count("enter:C"), 1);
+  EXPECT_EQ(hall_ears->count("exit:C"), 0);
+}
+
 TEST_F(TriggerTest, DisablingTheColliderReportsExitAndEnablingItReportsEnterAgain) {
   SceneObject* zone = box("Zone", {0, 0, 0}, {4, 4, 4}, 0, true);
   SceneObject* mover = box("Mover", {0, 0, 0}, {1, 1, 1}, 1);
