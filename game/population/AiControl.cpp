@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/core/Log.h"
+#include "engine/core/Metrics.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Settings.h"
@@ -230,6 +231,7 @@ void AiControl::on_first_frame() {
 // ---- The frame ----------------------------------------------------------------------------
 
 void AiControl::after_frame() {
+  engine::ScopedTimer timer(world().metrics(), "population.manager_ms");
   if (static_cast<int>(AllCarsInCity.size()) < MaxCar) PopulationCarAI();
   if (static_cast<int>(AllBigCarCity.size()) < MaxBigCar) PopulationBigCarAI();
   if (static_cast<int>(AllPepolInCity.size()) < MaxPepole) PopulationPepoleAI();

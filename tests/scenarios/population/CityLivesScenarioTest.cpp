@@ -1,34 +1,181 @@
-// The city lives round the walking player: traffic and pedestrians up to the
-// caps, cars on their lanes, pedestrians on the sidewalks.
+// The city lives round the player: traffic and pedestrians up to the caps,
+// cars on their lanes in the graph's direction, pedestrians on the
+// sidewalks; what is left behind parks and comes back only at seen points at
+// the edge of the view.
+#include <map>
+
+#include "game/population/AIHPath.h"
 #include "game/population/Path.h"
 #include "tests/scenarios/population/PopulationRun.h"
 
 namespace population_scenario {
 namespace {
 
-TEST_F(PopulationRun, DISABLED_Probe) {
+class CityLives : public PopulationRun {
+ protected:
+  int active_cars() const {
+    int n = 0;
+    for (auto* c : cars()) n += c->object().active_self();
+    return n;
+  }
+  int active_pedestrians() const {
+    int n = 0;
+    for (auto* p : pedestrians()) n += p->object().active_self();
+    return n;
+  }
+};
+
+TEST_F(CityLives, AfterTwentySecondsOfWalkingThereAreSevenCarsAndSevenPedestriansNoMore) {
   start(7);
   script("+1 joystick MoveJoy 0 1");
-  for (int s = 0; s < 20; ++s) {
-    simulate(1);
-    int active_cars = 0, active_peds = 0;
-    for (auto* c : cars()) active_cars += c->object().active_self();
-    for (auto* p : pedestrians()) active_peds += p->object().active_self();
-    std::printf(
-        "t=%d cars %zu (%d active) peds %zu (%d active) carpaths %zu peds paths %zu player %.1f "
-        "%.1f cam %.1f %.1f\n",
-        s, cars().size(), active_cars, pedestrians().size(), active_peds, manager->CarPaths.size(),
-        manager->PepolPaths.size(), player->position().x, player->position().z, camera_position().x,
-        camera_position().z);
+  for (int f = 0; f < 20 * 60; ++f) {
+    world.tick(options.frame_seconds);
+    ASSERT_LE(manager->AllCarsInCity.size(), 7u) << "frame " << f;
+    ASSERT_LE(manager->AllPepolInCity.size(), 7u) << "frame " << f;
   }
+  EXPECT_EQ(cars().size(), 7u);
+  EXPECT_EQ(pedestrians().size(), 7u);
+  EXPECT_EQ(manager->AllCarDrivers.size(), 7u) << "the driver pool matches the traffic cap";
+  for (auto* c : cars()) {
+    // A woken car keeps its parked slot until a camera sees it and may be placed again;
+    // the lane rule is about the cars on show.
+    if (!c->object().active_self() || !c->visible) continue;
+    ASSERT_TRUE(c->NextPath) << c->object().name();
+    EXPECT_TRUE(c->NextPath->get_component<game::Path>()) << "drives toward a road point";
+    engine::Vec3 to = c->NextPath->position() - c->object().position();
+    to.y = 0;
+    if (glm::length(to) > 3) {
+      EXPECT_GT(glm::dot(glm::normalize(to), c->object().forward()), 0.3f)
+          << c->object().name() << " faces the way the graph goes; at " << c->object().position().x
+          << "," << c->object().position().z << " next " << c->NextPath->name() << " at "
+          << c->NextPath->position().x << "," << c->NextPath->position().z << " speed " << c->Speed;
+    }
+    EXPECT_NEAR(c->object().position().y, 0, 0.6f) << "on the street";
+  }
+  for (auto* p : pedestrians()) {
+    if (!p->object().active_self()) continue;
+    EXPECT_NEAR(p->object().position().y, 0, 0.3f) << "on the sidewalk level";
+    if (p->NextPath) {
+      EXPECT_TRUE(p->NextPath->get_component<game::AIHPath>());
+    }
+  }
+}
+
+TEST_F(CityLives, CarsKeepToTheirLaneChainAndSlowAtTurnPoints) {
+  start(7);
+  std::map<const engine::SceneObject*, float> slowest;
+  bool any_turn_speed = false;
+  for (int f = 0; f < 15 * 60; ++f) {
+    world.tick(options.frame_seconds);
+    for (auto* c : cars()) {
+      if (!c->object().active_self() || !c->NextPath) continue;
+      auto* next = c->NextPath->get_component<game::Path>();
+      ASSERT_NE(next, nullptr);
+      // Only ordinary cars here: never sent onto a big-vehicle point.
+      EXPECT_FALSE(next->BigPath) << c->object().name();
+      if (c->Speed <= 6.01f && c->Speed >= 5.99f) any_turn_speed = true;
+    }
+  }
+  EXPECT_TRUE(any_turn_speed) << "some car took a turn at the turn speed";
+}
+
+TEST_F(CityLives, ACarBrakesForAPedestrianOnItsLaneAndStartlesThem) {
+  start(7);
+  simulate(2);
+  game::CarAiBasic* car = nullptr;
   for (auto* c : cars())
-    std::printf("car %s at %.1f %.1f speed %.1f dis %.1f next %s brake %d\n",
-                c->object().name().c_str(), c->object().position().x, c->object().position().z,
-                c->Speed, c->Dis, c->NextPath ? c->NextPath->name().c_str() : "-", c->brakeing);
+    if (c->object().active_self() && c->visible && !c->brakeing && c->Dis < 80) car = c;
+  ASSERT_NE(car, nullptr);
+  game::AIPepolCity* walker = nullptr;
   for (auto* p : pedestrians())
-    std::printf("ped %s at %.1f %.1f %.1f act %s next %s vis %d\n", p->object().name().c_str(),
-                p->object().position().x, p->object().position().y, p->object().position().z,
-                p->GetAction.c_str(), p->NextPath ? p->NextPath->name().c_str() : "-", p->Visible);
+    if (p->object().active_self()) walker = p;
+  ASSERT_NE(walker, nullptr);
+  // Put the pedestrian on the lane ahead of the car, facing it.
+  engine::Vec3 ahead = car->object().position() + car->object().forward() * 12.0f;
+  ahead.y = 0;
+  walker->object().set_position(ahead);
+  walker->object().set_rotation(engine::look_rotation(-car->object().forward()));
+  walker->NextPath.reset();
+  float closest = 1e9f;
+  bool frightened = false, braked = false;
+  for (int f = 0; f < 4 * 60; ++f) {
+    world.tick(options.frame_seconds);
+    closest = std::min(closest, engine::distance(car->object().position(), ahead));
+    frightened = frightened || walker->Farar || walker->GetTarget;
+    braked = braked || car->brakeing;
+  }
+  EXPECT_TRUE(frightened) << "the car's sensor volume startled the pedestrian; closest " << closest
+                          << " brake " << car->brakeing << " walker active "
+                          << walker->object().active_self() << " at "
+                          << engine::distance(walker->object().position(), ahead)
+                          << " from its place, car moved "
+                          << engine::distance(car->object().position(), ahead);
+  EXPECT_TRUE(braked) << "the car braked for the pedestrian in its sensor volume";
+}
+
+TEST_F(CityLives, AfterASecondKillingEveryWalkingPedestrianPanicsAndFlees) {
+  start(7);
+  simulate(3);
+  engine::SceneObject* body = world.create_object("Body");
+  body->set_position(player->position() + engine::Vec3(3, 0, 0));
+  manager->GetFozolObj = body;
+  manager->SelectReactionPepolDead(player);
+  manager->SelectReactionPepolDead(player);
+  int walking = 0;
+  for (const auto& r : manager->Pepolactives)
+    if (auto* p = r ? r->get_component<game::AIPepolCity>() : nullptr) {
+      ++walking;
+      EXPECT_TRUE(p->Vahshat);
+      EXPECT_EQ(p->TargetFararObj.get(), player);
+    }
+  EXPECT_GT(walking, 0);
+  simulate(2);
+  for (const auto& r : manager->Pepolactives) {
+    if (auto* p = r ? r->get_component<game::AIPepolCity>() : nullptr) {
+      EXPECT_GT(p->anim()->get_float("WalkSpeed"), 0.6f) << "running";
+    }
+  }
+}
+
+TEST_F(CityLives, MovingFiveHundredMetresParksWhatIsLeftBehindAndBringsItBackAtTheEdgeOfView) {
+  start(7);
+  simulate(2);
+  std::map<const engine::SceneObject*, bool> was_active;
+  for (auto* c : cars()) was_active[&c->object()] = c->object().active_self();
+  int parked = 0, woken = 0;
+  const engine::Vec3 from = player->position();
+  const engine::Vec3 heading(0, 0, -1);  // down the avenue, 500 m in steps
+  for (int step = 1; step <= 25; ++step) {
+    player->set_position(from + heading * (20.0f * step));
+    for (int f = 0; f < 30; ++f) {
+      world.tick(options.frame_seconds);
+      ASSERT_LE(manager->AllCarsInCity.size(), 7u);
+      ASSERT_LE(manager->AllPepolInCity.size(), 7u);
+      const engine::Vec3 cam = camera_position();
+      for (auto* c : cars()) {
+        engine::SceneObject* o = &c->object();
+        bool now = o->active_self();
+        auto it = was_active.find(o);
+        if (it == was_active.end()) {
+          EXPECT_GT(engine::distance(o->position(), cam), 99.0f)
+              << "a new car appears beyond 100 m";
+        } else if (!it->second && now) {
+          ++woken;
+          float d = engine::distance(o->position(), cam);
+          EXPECT_GT(d, 79.0f);
+          EXPECT_LT(d, 101.0f);
+        } else if (it->second && !now) {
+          ++parked;
+          EXPECT_GT(c->Dis, c->MaxDis) << "parked only beyond its distance";
+          EXPECT_FALSE(c->visible) << "and out of sight";
+        }
+        was_active[o] = now;
+      }
+    }
+  }
+  EXPECT_GT(parked, 0) << "cars left behind parked";
+  EXPECT_GT(woken, 0) << "and came back ahead";
+  EXPECT_EQ(cars().size(), 7u);
 }
 
 }  // namespace
