@@ -1,5 +1,6 @@
 // Taking a parked car in the city, driving it and leaving it, through taps
 // and the driving panel's buttons exactly as a player would.
+#include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "game/vehicles/CarController.h"
 #include "game/vehicles/CarsInfoController.h"
@@ -95,6 +96,32 @@ TEST_F(CarScenario, TappingAParkedCarWalksThePlayerToTheNearerDoorAndSeatsHim) {
   EXPECT_EQ(world.find_by_name("Canvas_ControllerPlayer"), nullptr)
       << "the on-foot panel is hidden";
   EXPECT_TRUE(camera->CarCam);
+}
+
+TEST_F(CarScenario, WithItsRightDoorBlockedThePlayerWalksRoundToTheLeftDoor) {
+  SceneObject& c = car->object();
+  SceneObject* crate = world.create_object("Crate");
+  crate->set_position_and_rotation(c.position() + c.right() * 1.6f + engine::Vec3(0, 0.6f, 0),
+                                   c.rotation());
+  crate->add_component<engine::BoxCollider>()->set_size({0.4f, 1.2f, 2.4f});
+  // On the blocked side, a little ahead of the bonnet.
+  Vec3 spot = c.position() + c.right() * 3.5f + c.forward() * 4.0f;
+  spot.y = player_obj->position().y;
+  player_obj->set_position(spot);
+  Vec3 to = c.position() - spot;
+  to.y = 0;
+  player_obj->set_rotation(engine::look_rotation(to));
+  simulate(1.5f);
+  tap_car_and_accept();
+  EXPECT_EQ(player->CarDoor->name(), "Door_FL");
+  EXPECT_FALSE(player->GetDriverPathsEnter.empty()) << "the car is in the way: walk round it";
+  bool went_round = false;
+  ASSERT_TRUE(run_until(30, [&] {
+    went_round = went_round || player->TargetPointDriver;
+    return player->drivering && player->endingEnterCar;
+  })) << "seated after walking round";
+  EXPECT_TRUE(went_round);
+  EXPECT_EQ(player->CarDoor->name(), "Door_FL");
 }
 
 TEST_F(CarScenario, GasBrakeAndReverseOnAStraightStreet) {
