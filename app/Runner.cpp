@@ -1,7 +1,10 @@
 #include "app/Runner.h"
 
+#include <unistd.h>
 #include <chrono>
+
 #include <cstdio>
+#include <filesystem>
 
 #include "app/Demo.h"
 #include "app/Report.h"
@@ -27,6 +30,11 @@ int run(const Options& options) {
     // The demo is a fixed-step scripted run, with pictures drawn offscreen.
     o.headless = true;
     if (o.frames < 0) o.frames = kDemoFrames;
+    // Its own store, so a demo never touches a player's progress.
+    if (o.data_dir.empty())
+      o.data_dir =
+          (std::filesystem::temp_directory_path() / ("boulevard-demo-" + std::to_string(getpid())))
+              .string();
   }
   if (!o.log_file.empty() && !engine::log::set_file(o.log_file))
     engine::log::error("log: cannot write " + o.log_file);
@@ -40,6 +48,7 @@ int run(const Options& options) {
     engine::log::error("no scene named \"" + scene + "\"");
     return 2;
   }
+  choose_story_start(world, o);
   world.load_scene_now(scene);
   prepare_run(world, o);
   if (o.demo) start_demo(world, o.demo_dir);

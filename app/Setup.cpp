@@ -104,6 +104,25 @@ void install_game(engine::World& world) {
   (void)world;
 }
 
+void choose_story_start(engine::World& world, const Options& o) {
+#if APP_HAS_ENGINE_PLATFORM
+  auto* settings = world.system<engine::Settings>();
+  if (!settings || !o.scene.empty()) return;
+  constexpr int kFirstCityLevel = 1;  // the intro video level before it is not built yet
+  constexpr int kFreeRoam = 8;        // the open city with no objective
+  if (o.demo) {
+    settings->set_int("NewGameAgain", 0);
+    settings->set_int("LoadIndex", 0);
+    settings->set_int("SaveContineu", kFreeRoam);
+  } else if (!settings->has("SaveContineu")) {
+    settings->set_int("SaveContineu", kFirstCityLevel);
+  }
+#else
+  (void)world;
+  (void)o;
+#endif
+}
+
 void prepare_run(engine::World& world, const Options& o) {
 #if APP_HAS_CONTENT
   if (o.fly) content::add_fly_camera(world);

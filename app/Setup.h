@@ -16,6 +16,9 @@ namespace app {
 void install_facilities(engine::World& world, const Options& options);
 // Registers the game's and the content's types, templates and scenes.
 void install_game(engine::World& world);
+// Where the story starts when the play scene opens without the main menu:
+// the demo roams freely; a first run begins at the first city level.
+void choose_story_start(engine::World& world, const Options& options);
 // After the first scene is in: the fly camera and screenshot requests.
 void prepare_run(engine::World& world, const Options& options);
 
