@@ -454,6 +454,18 @@ void Player::ExitCar() {
     an->set_bool("InCarInStart", false);
   };
 
+  if (info && info->Doors.empty() && drivering) {
+    // A vehicle without doors: out at once, at its front-left corner.
+    clear_entry_bools();
+    if (an) an->set_bool("FastExit", true);
+    if (!info->DriverPathsEnter.empty() && info->DriverPathsEnter[0]) {
+      Vec3 spot = info->DriverPathsEnter[0]->position();
+      spot.y = object().position().y;
+      object().set_position(spot);
+      object().set_rotation(upright(object().rotation()));
+    }
+    drop_driving_flags();
+  }
   if (CardoorMainBon && info) {
     if (Wanted) SetDriverWalking_Ai_Controler_Exit();
     if (CarDoorsInfo* hinge = door_info(CardoorMainBon); hinge && !hinge->OpeningDoor)

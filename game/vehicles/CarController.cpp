@@ -609,6 +609,8 @@ void CarController::ExitCar() {
       if (d->name() == "Door_FL") player->ExitCarBool_L = true;
       if (d->name() == "Door_FR") player->ExitCarBool_R = true;
     }
+    // A vehicle without doors (the bus): the driver steps straight out on the left.
+    if (CarsInfoControllerSc && CarsInfoControllerSc->Doors.empty()) player->ExitCarBool_L = true;
   }
   if (auto* cam = dynamic_cast<FreeCameraPlayer*>(freeCameraPlayerScript.get()))
     cam->PlayerCamSets();

@@ -1,5 +1,7 @@
 // The player's side of taking a car: the accept button's time-out and the
 // entry cancelled by holding a finger on the screen.
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/CharacterController.h"
 #include "game/player/Player.h"
@@ -102,6 +104,33 @@ TEST_F(PlayerEntry, AnOverturnedCarCancelsTheEntry) {
   simulate(0.4f);
   EXPECT_TRUE(player->GetCarChap);
   EXPECT_FALSE(player->GoinToCar);
+}
+
+TEST_F(PlayerEntry, AVehicleWithoutDoorsSeatsThePlayerAtOnceAndLetsHimOutAtItsCorner) {
+  // Standing, the only state this character needs here.
+  auto controller = std::make_shared<engine::AnimatorController>("Standing");
+  controller->add_state("Idle&Move");
+  auto* anim = player_obj->add_component<engine::Animator>();
+  anim->set_controller(controller);
+  player->Anim = anim;
+  FixtureCar bus = make_car({20, 0.2f, 0}, 0, "Bus");
+  bus.info->Doors.clear();
+  bus.info->DoorsMainBones.clear();
+  simulate(0.5f);
+  player_obj->set_position({16, 0, 0.4f});
+  frame();
+  bus.info->ClickOnCar();
+  EXPECT_TRUE(player->drivering);
+  EXPECT_EQ(player_obj->parent(), bus.root);
+  frame();
+  EXPECT_TRUE(model->enabled());
+  EXPECT_EQ(model->DriverCar.get(), bus.root);
+  model->Exit();
+  run_until(3, [&] { return player->ExitComp; });
+  EXPECT_TRUE(player->ExitComp);
+  EXPECT_FALSE(player->drivering);
+  EXPECT_NE(player_obj->parent(), bus.root);
+  EXPECT_LT(engine::distance(player_obj->position(), bus.info->DriverPathsEnter[0]->position()), 1);
 }
 
 }  // namespace
