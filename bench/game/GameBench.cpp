@@ -51,15 +51,30 @@ void BM_GameStatePlayerCameraAfterFrame(benchmark::State& state) {
   gs->set_enabled(false);
   player->set_enabled(false);
   camera->set_enabled(false);
+  double gs_s = 0, player_s = 0, camera_s = 0;
+  using clock = std::chrono::steady_clock;
+  auto seconds = [](clock::time_point a, clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+  };
   for (auto _ : state) {
     world.tick(o.frame_seconds);
-    auto start = std::chrono::steady_clock::now();
+    auto t0 = clock::now();
     gs->after_frame();
+    auto t1 = clock::now();
     player->after_frame();
+    auto t2 = clock::now();
     camera->after_frame();
-    auto end = std::chrono::steady_clock::now();
-    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    auto t3 = clock::now();
+    gs_s += seconds(t0, t1);
+    player_s += seconds(t1, t2);
+    camera_s += seconds(t2, t3);
+    state.SetIterationTime(seconds(t0, t3));
   }
+  // Microseconds per frame of each of the three.
+  double frames = static_cast<double>(state.iterations());
+  state.counters["GameState_us"] = gs_s * 1e6 / frames;
+  state.counters["Player_us"] = player_s * 1e6 / frames;
+  state.counters["FreeCameraPlayer_us"] = camera_s * 1e6 / frames;
   // Metres walked during the timed frames: shows the run really was a walk.
   state.counters["walked_m"] = engine::distance(player->object().position(), from);
   world.request_quit();
