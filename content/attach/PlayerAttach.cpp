@@ -90,12 +90,33 @@ void ensure_canvas(SceneObject* o) {
   }
 }
 
+// Touch controls are see-through so the street stays visible behind them.
+constexpr engine::Color kControlTint{0.08f, 0.09f, 0.11f, 0.45f};
+
+// A caption centred on a control.
+void add_caption(SceneObject* control, const char* caption) {
+  if (!caption || control->find_child("Caption")) return;
+  SceneObject* label = control->add_child("Caption");
+  auto* r = label->add_component<engine::RectTransform>();
+  r->anchor_min = {0, 0};
+  r->anchor_max = {1, 1};
+  r->size_delta = {0, 0};
+  auto* t = label->add_component<engine::UiText>();
+  t->text = caption;
+  t->font_size = 26;
+  t->color = {1, 1, 1, 0.9f};
+  t->alignment = engine::TextAlign::MiddleCenter;
+}
+
 // A button that calls `method` on `target`'s behaviours when clicked (or while held).
 void bind_button(SceneObject* button, SceneObject* target, const char* click, Vec2 at,
-                 const char* press = nullptr, const char* release = nullptr) {
+                 const char* press = nullptr, const char* release = nullptr,
+                 const char* caption = nullptr) {
   if (!button || !target) return;
   ensure_rect(button, {1, 0}, at, {110, 110});
-  if (!button->get_component<engine::UiImage>()) button->add_component<engine::UiImage>();
+  if (!button->get_component<engine::UiImage>())
+    button->add_component<engine::UiImage>()->color = kControlTint;
+  add_caption(button, caption);
   auto* b = button->get_component<engine::UiButton>();
   if (!b) b = button->add_component<engine::UiButton>();
   if (click) b->on_click = {target, click, {}};
@@ -161,23 +182,25 @@ void attach_player(engine::World& w, const PlaySceneParts& p) {
   ensure_canvas(panel);
   if (SceneObject* joy = panel->find_child("MoveJoy")) {
     ensure_rect(joy, {0, 0}, {60, 60}, {300, 300});
-    if (!joy->get_component<engine::UiImage>()) joy->add_component<engine::UiImage>();
+    if (!joy->get_component<engine::UiImage>())
+      joy->add_component<engine::UiImage>()->color = {1, 1, 1, 0.16f};
     SceneObject* knob = joy->child(0) ? joy->child(0) : joy->add_child("Knob");
     if (!knob->get_component<engine::RectTransform>()) {
       auto* r = knob->add_component<engine::RectTransform>();
       r->anchor_min = r->anchor_max = {0.5f, 0.5f};
       r->size_delta = {110, 110};
     }
-    if (!knob->get_component<engine::UiImage>()) knob->add_component<engine::UiImage>();
+    if (!knob->get_component<engine::UiImage>())
+      knob->add_component<engine::UiImage>()->color = {1, 1, 1, 0.45f};
     auto* stick = joy->add_component<game::VirtualJoyStick>();
     stick->PlayerHelpSc = help;
     help->MoveJoy = stick;
   }
-  bind_button(panel->find_child("BtnSpeed"), o, "BtnSpeed", {300, 60});
-  bind_button(panel->find_child("BtnJump"), o, "BtnJump", {60, 60});
-  bind_button(panel->find_child("BtnSit"), o, "BtnSit", {180, 60});
+  bind_button(panel->find_child("BtnSpeed"), o, "BtnSpeed", {300, 60}, nullptr, nullptr, "RUN");
+  bind_button(panel->find_child("BtnJump"), o, "BtnJump", {60, 60}, nullptr, nullptr, "JUMP");
+  bind_button(panel->find_child("BtnSit"), o, "BtnSit", {180, 60}, nullptr, nullptr, "CROUCH");
   bind_button(panel->find_child("BtnLookBack"), p.camera_rig, nullptr, {60, 420}, "LookBackDown",
-              "LookBackUp");
+              "LookBackUp", "BACK");
 }
 
 void attach_camera(const PlaySceneParts& p) {
