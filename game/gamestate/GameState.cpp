@@ -14,7 +14,9 @@
 #include "engine/ui/UiText.h"
 #include "game/player/FreeCameraPlayer.h"
 #include "game/player/Player.h"
+#include "game/population/AiControl.h"
 #include "game/utilities/Partner.h"
+#include "game/vehicles/CarController.h"
 
 namespace game {
 namespace {
@@ -94,9 +96,11 @@ void GameState::start_of_run() {
 
 void GameState::find_partners() {
   engine::World& w = world();
-  aiControlSc = find_partner_behaviour(w.find_with_tag("AI_Control"), "AiControl");
+  engine::SceneObject* ai = w.find_with_tag("AI_Control");
+  aiControlSc = ai ? ai->get_component<AiControl>() : nullptr;
   sunRotate_Cs_Sc = find_partner_behaviour(w.find_with_tag("Sun"), "SunRotate_Cs");
-  CarControllerSc = find_partner_behaviour(w.find_with_tag("CarsController"), "CarController");
+  engine::SceneObject* cars = w.find_with_tag("CarsController");
+  CarControllerSc = cars ? cars->get_component<CarController>() : nullptr;
   SceneObject* player = w.find_with_tag("Player");
   PlayerSc = player ? player->get_component<Player>() : nullptr;
   PlayerCamObj = w.find_with_tag("Cam");
@@ -219,9 +223,11 @@ void GameState::FineCine() {
       call_partner(find_partner(&timeline_obj, "LevelSceneManager"), "FineItemCineReset");
       if (PlayerObj) PlayerObj->set_active(true);
       if (PlayerSc && PlayerSc->drivering) {
-        if (CarControllerSc) CarControllerSc->set_enabled(true);
+        if (CarControllerSc) {
+          CarControllerSc->set_enabled(true);
+          CarControllerSc->Braking = false;
+        }
         if (engine::RigidBody* body = body_of(PlayerCarDriver.get())) body->set_kinematic(false);
-        set_partner_field(CarControllerSc.get(), "Braking", false);
       }
       RunSmallCine = false;
       return;
@@ -257,10 +263,11 @@ void GameState::EndItemShowCin() {
 }
 
 void GameState::freeze_arrival_car() {
-  engine::Behaviour* model = CarControllerSc.get();
-  set_partner_field(model, "Braking", true);
-  if (model) model->set_enabled(false);
-  set_partner_field(model, "Braking", false);
+  if (CarController* model = CarControllerSc.get()) {
+    model->Braking = true;
+    model->set_enabled(false);
+    model->Braking = false;
+  }
   if (engine::RigidBody* body = body_of(PlayerCarDriver.get())) body->set_kinematic(true);
 }
 

@@ -24,6 +24,8 @@ class VideoPlayer;
 
 namespace game {
 
+class AiControl;
+class CarController;
 class Player;
 class FreeCameraPlayer;
 
@@ -44,9 +46,9 @@ class GameState : public engine::Behaviour {
   ObjRef PlayerCarDriver;     // the car the player drives, or none (written by the car model)
   bool InteriorScene = true;  // the player is not in the open city
   ObjRef LoadScreen;          // the loading-screen panel, taken from the player
-  engine::Ref<engine::Behaviour> aiControlSc;      // population controller (tag "AI_Control")
+  engine::Ref<AiControl> aiControlSc;              // population controller (tag "AI_Control")
   engine::Ref<engine::Behaviour> sunRotate_Cs_Sc;  // sun and clock (tag "Sun")
-  engine::Ref<engine::Behaviour> CarControllerSc;  // car driving model (tag "CarsController")
+  engine::Ref<CarController> CarControllerSc;      // car driving model (tag "CarsController")
   engine::Ref<Player> PlayerSc;                    // the player (tag "Player")
   std::vector<std::string> PunchsSounds;           // punch clips copied by the melee hit volumes
   ObjRef PlayerCamObj;                             // the camera rig (tag "Cam")
