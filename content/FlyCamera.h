@@ -29,8 +29,17 @@ class FlyCamera : public engine::Behaviour {
 };
 
 // Puts a fly camera over the loaded city, tagged "MainCamera", and returns it.
-// `position` and `look_at` in metres; the default looks over the west districts.
-engine::SceneObject* add_fly_camera(engine::World& world, engine::Vec3 position = {60, 40, -60},
-                                    engine::Vec3 look_at = {240, 0, 240});
+// `position` and `look_at` in metres; the default looks over the city from
+// above the canal. When the city is loaded without the play scene (a look
+// round it), both districts are loaded too and a daylight sun is added.
+engine::SceneObject* add_fly_camera(engine::World& world, engine::Vec3 position = {430, 55, -120},
+                                    engine::Vec3 look_at = {220, 0, 200});
+
+// The two views the look round starts from.
+enum class FlyView {
+  Above,   // over the canal, looking across the whole city
+  Street,  // at eye height on a sidewalk, looking down a street to the harbour
+};
+engine::SceneObject* add_fly_camera(engine::World& world, FlyView view);
 
 }  // namespace content

@@ -367,7 +367,7 @@ void apply_daylight_look(engine::World& world) {
   r.fog = true;
   r.fog_color = {0.70f, 0.76f, 0.82f, 1};
   r.fog_density = 0.0022f;
-  r.ambient_color = {0.50f, 0.53f, 0.60f, 1};
+  r.ambient_color = {0.58f, 0.58f, 0.62f, 1};
   r.ambient_intensity = 1;
   static std::shared_ptr<engine::Material> sky;
   if (!sky) {

@@ -208,10 +208,31 @@ void add_water(engine::World& w, SceneObject* root, const CityLayout& c) {
   SceneObject* canal = object(w, root, "Canal", mid);
   SceneObject* surface = object(w, canal, "WaterSurface", Vec3(mid.x, k.surface_y, mid.z));
   parts::box_visual(surface, {k.x1 - k.x0, 0.05f, k.z1 - k.z0}, {}, kWater);
-  // Quay walls down to the water.
+  // Quay walls down to the water, along both banks and across both ends.
+  const Color stone{0.4f, 0.38f, 0.35f};
   for (float z : {k.z1, k.z0}) {
     SceneObject* wall = object(w, canal, "QuayWall", Vec3(mid.x, k.surface_y * 0.5f, z));
-    parts::box_visual(wall, {k.x1 - k.x0, -k.surface_y, 0.3f}, {}, {0.4f, 0.38f, 0.35f});
+    parts::box_visual(wall, {k.x1 - k.x0, -k.surface_y, 0.3f}, {}, stone);
+  }
+  for (float x : {k.x0, k.x1}) {
+    SceneObject* wall = object(w, canal, "QuayWall", Vec3(x, k.surface_y * 0.5f, mid.z));
+    parts::box_visual(wall, {0.3f, -k.surface_y, k.z1 - k.z0}, {}, stone);
+  }
+  // The land round the city, out to the horizon, open over the canal.
+  const float far = 700, top = -0.2f;
+  const Color land{0.44f, 0.5f, 0.38f};
+  struct Tile {
+    float x0, x1, z0, z1;
+  };
+  const Tile tiles[4] = {{-far, c.extent + far, k.z1, c.extent + far},
+                         {-far, k.x0, -far, k.z1},
+                         {k.x1, c.extent + far, -far, k.z1},
+                         {k.x0, k.x1, -far, k.z0}};
+  for (const Tile& t : tiles) {
+    SceneObject* o =
+        object(w, canal, "Land", Vec3((t.x0 + t.x1) * 0.5f, top, (t.z0 + t.z1) * 0.5f));
+    o->set_layer(layer::Ground);
+    parts::box_visual(o, {t.x1 - t.x0, 0.2f, t.z1 - t.z0}, {0, -0.1f, 0}, land);
   }
   SceneObject* floater = object(w, canal, "WaterSetFloater", Vec3(mid.x, (-1 + -16) * 0.5f, mid.z));
   floater->set_layer(layer::Water);
@@ -248,19 +269,29 @@ SceneObject* add_door(engine::World& w, SceneObject* parent, const Site& s,
   return door;
 }
 
+// Streaming seams. The west one is a wide volume round every level start, so
+// that the west districts load the moment the player appears (and parked cars
+// standing in it ask for the same); the east one is a band just past the
+// middle that the player crosses going east, with a small volume outside the
+// east interior's door. No parked car stands in an east volume, or the city
+// would stream the wrong half in at start.
 void add_seams(engine::World& w, SceneObject* root, const CityLayout& c, CityPartObjects& out) {
   const float half = c.extent * 0.5f;
+  const float z0 = -200, z1 = c.extent + 200;
+  const Vec3 door = c.warehouse_door.position;
   struct SeamSpec {
     const char* name;
-    float x0, x1;
+    float x0, x1, z0, z1;
     const char* load;
     const char* unload;
   };
-  const SeamSpec seams[2] = {{"Seam_W", -200, half, "City_Part_1", "City_Part_2"},
-                             {"Seam_E", half, c.extent + 200, "City_Part_2", "City_Part_1"}};
+  const SeamSpec seams[3] = {{"Seam_W", -200, half - 10, z0, z1, "City_Part_1", "City_Part_2"},
+                             {"Seam_E", half + 10, half + 30, z0, z1, "City_Part_2", "City_Part_1"},
+                             {"Seam_E_Door", door.x - 8, door.x + 8, door.z - 8, door.z + 8,
+                              "City_Part_2", "City_Part_1"}};
   for (const SeamSpec& s : seams) {
-    SceneObject* o = object(w, root, s.name, {(s.x0 + s.x1) * 0.5f, 10, c.extent * 0.5f - 60});
-    parts::box_collider(o, {s.x1 - s.x0, 60, c.extent + 400}, {}, true);
+    SceneObject* o = object(w, root, s.name, {(s.x0 + s.x1) * 0.5f, 10, (s.z0 + s.z1) * 0.5f});
+    parts::box_collider(o, {s.x1 - s.x0, 60, s.z1 - s.z0}, {}, true);
     auto* d = o->add_component<SeamData>();
     d->LoadSceneName = s.load;
     d->UnLoadSceneName = s.unload;

@@ -9,6 +9,8 @@
 #include "content/city/WalkPointData.h"
 #include "content/scenes/Scenes.h"
 #include "engine/core/SceneFile.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Bounds.h"
 
 namespace content {
 namespace {
@@ -153,6 +155,43 @@ TEST_F(PlayScene, city_holds_tagged_walls_lamps_of_both_kinds_doors_seams_and_wa
   for (SceneObject* f : w().find_all_with_tag("Finish")) EXPECT_EQ(f->layer(), layer::MapMarker);
   EXPECT_NE(w().find_by_name("PoliceLotCar"), nullptr);
   EXPECT_GE(w().find_all_with_tag("Car").size(), 6u);
+}
+
+TEST_F(PlayScene, seams_load_the_west_at_every_level_start_and_no_parked_car_asks_for_the_east) {
+  std::vector<std::pair<SceneObject*, engine::Bounds>> seams;
+  for (SceneObject* o : w().objects())
+    if (o->get_component<SeamData>()) {
+      auto* box = o->get_component<engine::BoxCollider>();
+      ASSERT_NE(box, nullptr) << o->name();
+      seams.push_back(
+          {o, engine::Bounds::from_center_size(o->position() + box->center(), box->size())});
+    }
+  ASSERT_GE(seams.size(), 2u);
+  auto seams_at = [&](engine::Vec3 p) {
+    std::vector<SeamData*> in;
+    for (auto& [o, b] : seams)
+      if (b.contains(p + engine::Vec3(0, 1, 0))) in.push_back(o->get_component<SeamData>());
+    return in;
+  };
+  const CityLayout layout = generate_city_layout(kCitySeed);
+  for (const Site& start : layout.level_starts) {
+    auto in = seams_at(start.position);
+    ASSERT_EQ(in.size(), 1u) << start.name;
+    EXPECT_EQ(in[0]->LoadSceneName, "City_Part_1") << start.name;
+  }
+  int parked = 0;
+  for (SceneObject* car : w().find_all_with_tag("Car")) {
+    if (car->parent() && car->parent()->compare_tag("Car")) continue;  // a car's own collider
+    ++parked;
+    for (SeamData* seam : seams_at(car->position()))
+      EXPECT_EQ(seam->LoadSceneName, "City_Part_1") << car->name() << " would stream the east in";
+  }
+  EXPECT_GE(parked, 6);
+  // Walking east across the middle of the city reaches the east band.
+  auto east = seams_at({layout.extent * 0.5f + 20, 0, 200});
+  ASSERT_EQ(east.size(), 1u);
+  EXPECT_EQ(east[0]->LoadSceneName, "City_Part_2");
+  EXPECT_EQ(east[0]->UnLoadSceneName, "City_Part_1");
 }
 
 TEST_F(PlayScene, interiors_send_the_player_back_to_a_marker_in_the_city) {
