@@ -50,14 +50,20 @@ float settled_force(float would_slip, float per_newton, float slip_speed, float 
   float es = std::max(1e-4f, curve.extremum_slip);
   float peak_at = std::min(s, es * slip_speed);
   float level_at = std::min(s, std::max(es + 1e-4f, curve.asymptote_slip) * slip_speed);
-  float lo = 0, hi = peak_at;
-  if (short_of(peak_at) > 0) {
-    if (short_of(level_at) > 0)  // slides on beyond the curve's level part
-      return std::copysign(std::min(grip_at(level_at), s / per_newton), would_slip);
-    lo = peak_at;
-    hi = level_at;
+  if (short_of(peak_at) <= 0) {
+    // Settles below the peak, where the curve is L·t·(2 - t) for t = left / p: the
+    // balance (s - t·p) / per_newton = L·t·(2 - t) is a quadratic in t; take its
+    // smaller root (written so that it stays exact when L is small).
+    float p = es * slip_speed;
+    float L = load * std::max(0.0f, curve.extremum_value * curve.stiffness);
+    float c = s / per_newton, b = 2 * L + p / per_newton;
+    float t = 2 * c / (b + std::sqrt(std::max(0.0f, b * b - 4 * L * c)));
+    return std::copysign(std::max(0.0f, s - t * p) / per_newton, would_slip);
   }
-  // short_of(lo) > 0 >= short_of(hi): halve the bracket to the slip where they match.
+  if (short_of(level_at) > 0)  // slides on beyond the curve's level part
+    return std::copysign(std::min(grip_at(level_at), s / per_newton), would_slip);
+  // Settles on the falling part: short_of(lo) > 0 >= short_of(hi); halve the bracket.
+  float lo = peak_at, hi = level_at;
   for (int i = 0; i < 20; ++i) {
     float mid = 0.5f * (lo + hi);
     (short_of(mid) > 0 ? lo : hi) = mid;
@@ -236,6 +242,14 @@ struct WheelSolver {
         locked = true;
         fx = force;
         w.omega_ = 0;
+      } else {
+        // The brake cannot hold the wheel against the tyre: it slips, passing its whole
+        // torque to the ground, and the wheel rolls on with the street.
+        float along = std::fabs(vf) > 1e-4f ? std::copysign(1.0f, vf) : std::copysign(1.0f, omega);
+        fx = (w.motor_torque - along * std::max(0.0f, w.brake_torque)) / radius;
+        if (std::fabs(fx) > std::fabs(force)) fx = std::copysign(std::fabs(force), fx);
+        locked = true;  // the spin is settled here
+        w.omega_ = vf / radius;
       }
     }
     if (!locked) {

@@ -140,6 +140,27 @@ TEST_F(WheelTest, BrakingFromAHundredStopsWithinTheDistanceTheCurveAllows) {
   EXPECT_LT(std::fabs(c.root->position().x), 0.2f);
 }
 
+TEST_F(WheelTest, LightBrakesTooWeakToLockStillSlowARollingCarToRest) {
+  ground(0, 2000);
+  Car c = car({0, 0.2f, 0});
+  simulate(1.0f);
+  c.body->set_velocity(c.root->forward() * 4.0f);
+  step(5);
+  // A coasting car's brakes: far too weak to lock a wheel against the tyre's grip.
+  c.brake(750 / 9.0f, 750 / 8.0f);
+  float dt = world.time().fixed_dt;
+  float before = c.forward_speed();
+  step(int(1.0f / dt));
+  float after = c.forward_speed();
+  // The brakes' whole torque reaches the street: 354 N·m on 0.35 m wheels is about 1,010 N,
+  // so about 0.84 m/s² on 1,200 kg (a little rolling drag on top).
+  const float torque = 2 * (750 / 9.0f) + 2 * (750 / 8.0f);
+  EXPECT_NEAR(before - after, torque / 0.35f / 1200.0f, 0.3f);
+  EXPECT_LT(after, before - 0.4f);
+  run_until(15, [&] { return c.speed() < 0.01f; });
+  EXPECT_LT(c.speed(), 0.01f) << "the car comes to rest instead of rolling on";
+}
+
 TEST_F(WheelTest, AParkedCarRestsWithoutJitter) {
   ground();
   Car c = car({0, 0.3f, 0});
