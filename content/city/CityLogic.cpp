@@ -31,8 +31,6 @@ std::vector<int> pick_spread(const std::vector<Vec3>& positions, const std::vect
 
 namespace {
 
-constexpr Vec3 kLaneTrigger{6, 3, 3};  // metres: lane-wide, catches a car body
-constexpr Vec3 kTurnTrigger{3, 3, 2};  // metres: small inside junctions, so crossing cars miss it
 constexpr float kWalkTrigger = 0.75f;  // metres radius
 constexpr Vec3 kMarkerSize{0.5f, 0.5f, 0.5f};
 

@@ -35,6 +35,13 @@ constexpr float kBoxEdge = 10;         // metres from a junction centre to the e
 constexpr float kStopLine = 13;        // metres from a junction centre to the stop line
 constexpr float kTurnSpeed = 6;        // m/s through turns
 constexpr float kAfterTurnSpeed = 10;  // m/s on the first lane point after a junction
+// A left turn's first point: metres before the junction centre, and the share
+// of the lane offset it keeps from the centre line.
+constexpr float kLeftTurnEntry = 8;
+// How far out a right turn swings: its curve's corner lies this many lane
+// offsets from the centre on both axes (wide, clear of the left turns).
+constexpr float kRightTurnWidth = 1.5f;
+constexpr float kLeftTurnShift = 0.3f;
 
 class Builder {
  public:
@@ -101,6 +108,12 @@ class Builder {
     }
   }
 
+  // Turn points lie where only cars that share their approach or their exit
+  // pass, since every point re-routes any car entering it: straight on, one
+  // point near the far side of the junction on the exit lane; a right turn,
+  // one half way round the kerb corner; a left turn, one beside its approach
+  // lane towards the centre line and then the far-side point of its exit. A
+  // dead end turns round in three points.
   void add_movement(const Junction& j, Dir in_arm, Dir out_arm, int approach_last) {
     Vec3 d = dir_vector(opposite(in_arm));
     Vec3 e = dir_vector(out_arm);
@@ -110,15 +123,19 @@ class Builder {
     bool turn = true;
     if (out_arm == in_arm) {  // U-turn round the end of the road
       pts = {j.centre + d * 3.0f + rd, j.centre + d * 9.0f, j.centre + d * 3.0f - rd};
-    } else {
+    } else if (out_arm == opposite(in_arm)) {
+      turn = false;
+      pts = {j.centre + e * (kBoxEdge - 2) + re};
+    } else if (out_arm == turn_right(opposite(in_arm))) {
       Vec3 entry = j.centre - d * kBoxEdge + rd;
       Vec3 exit = j.centre + e * kBoxEdge + re;
-      Vec3 ctrl = out_arm == opposite(in_arm) ? (entry + exit) * 0.5f : j.centre + rd + re;
-      turn = out_arm != opposite(in_arm);
-      for (float t : {1.0f / 3.0f, 2.0f / 3.0f}) {
-        float u = 1 - t;
-        pts.push_back(entry * (u * u) + ctrl * (2 * u * t) + exit * (t * t));
-      }
+      Vec3 corner = j.centre + (rd + re) * kRightTurnWidth;
+      pts = {entry * 0.25f + corner * 0.5f + exit * 0.25f};
+    } else {
+      // Left: veer off the approach lane towards the centre line before the
+      // junction, then cut across to the exit lane's far-side point.
+      pts = {j.centre - d * kLeftTurnEntry + rd * kLeftTurnShift,
+             j.centre + e * (kBoxEdge - 2) + re};
     }
     static const char* kNames[] = {"N", "E", "S", "W"};
     int prev = approach_last;

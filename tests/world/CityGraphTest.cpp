@@ -125,6 +125,73 @@ TEST_F(CityGraph, turn_points_lead_from_each_approach_to_the_right_exit_lanes) {
   EXPECT_GE(checked, 30);
 }
 
+// Every point re-routes any car whose body enters its trigger. Driving through a
+// junction, a car may cross only points that send it on to its own exit, or
+// points of its own approach (another of the choices it had).
+TEST_F(CityGraph, crossing_a_junction_never_sends_a_car_down_another_approach_s_way) {
+  const auto& nodes = roads().nodes;
+  std::vector<std::vector<int>> from(nodes.size());
+  for (size_t i = 0; i < nodes.size(); ++i)
+    for (int n : nodes[i].next) from[n].push_back(static_cast<int>(i));
+  auto exit_of = [&](int p) {
+    for (int guard = 0; nodes[p].mini && guard < 10; ++guard) p = nodes[p].next.at(0);
+    return p;
+  };
+  auto approach_of = [&](int p) {
+    for (int guard = 0; nodes[p].mini && guard < 10; ++guard) p = from[p].at(0);
+    return p;
+  };
+  const float car_half_width = 0.9f;  // metres, with the body's sides
+  int movements = 0, near_misses = 0;
+  for (const Junction& j : layout().junctions) {
+    if (j.dead_end) continue;
+    std::vector<int> here;  // every point whose trigger lies in or next to the junction
+    for (size_t i = 0; i < nodes.size(); ++i)
+      if (!nodes[i].big && glm::length(nodes[i].position - j.centre) < 20)
+        here.push_back(static_cast<int>(i));
+    for (int a : here) {
+      if (nodes[a].mini || nodes[a].next.empty() || !nodes[nodes[a].next[0]].mini) continue;
+      for (int first : nodes[a].next) {
+        // One movement: the approach's last point, its turn points, the exit's first point.
+        std::vector<int> chain = {a};
+        for (int p = first; nodes[p].mini; p = nodes[p].next.at(0)) chain.push_back(p);
+        const int exit = exit_of(first);
+        chain.push_back(exit);
+        ++movements;
+        // The first point the car's body would wrongly enter, or -1.
+        auto wrong_turn = [&]() {
+          for (size_t k = 0; k + 1 < chain.size(); ++k) {
+            Vec3 p0 = nodes[chain[k]].position, p1 = nodes[chain[k + 1]].position;
+            for (float t = 0; t <= 1; t += 0.02f) {
+              Vec3 body = p0 + (p1 - p0) * t;
+              for (int o : here) {
+                if (std::find(chain.begin(), chain.end(), o) != chain.end()) continue;
+                const RoadNode& n = nodes[o];
+                Vec3 size = n.mini ? kTurnTrigger : kLaneTrigger;
+                Vec3 d = body - n.position;
+                bool inside =
+                    std::abs(glm::dot(d, right_of(n.direction))) < size.x * 0.5f + car_half_width &&
+                    std::abs(glm::dot(d, n.direction)) < size.z * 0.5f + car_half_width;
+                if (!inside) continue;
+                ++near_misses;
+                bool harmless = (n.mini && (approach_of(o) == a || exit_of(o) == exit)) ||
+                                (!n.mini && o == exit);
+                if (!harmless) return o;
+              }
+            }
+          }
+          return -1;
+        };
+        int wrong = wrong_turn();
+        EXPECT_EQ(wrong, -1) << nodes[first].name << " (to " << nodes[exit].name
+                             << ") runs through " << (wrong >= 0 ? nodes[wrong].name : "");
+      }
+    }
+  }
+  EXPECT_GT(movements, 100);
+  EXPECT_GT(near_misses, 0) << "the check met the points it looks for";
+}
+
 TEST_F(CityGraph, one_way_street_has_a_single_lane_chain) {
   int one_way = 0;
   for (size_t s = 0; s < layout().streets.size(); ++s) {
