@@ -25,17 +25,24 @@ struct Touch {
   Vec3 normal;
 };
 
-// Pushes the capsule out of whatever it overlaps.
+// Pushes the capsule out of whatever it overlaps; scenery is left out when the
+// capsule is known to be clear of it.
 struct Overlaps : btCollisionWorld::ContactResultCallback {
   const Impl& impl;
   const QueryFilter& filter;
   const btCollisionObject* self;
+  bool skip_scenery;
   btVector3 push{0, 0, 0};
   btScalar deepest = 0;
-  Overlaps(const Impl& i, const QueryFilter& f, const btCollisionObject* s)
-      : impl(i), filter(f), self(s) {}
+  Overlaps(const Impl& i, const QueryFilter& f, const btCollisionObject* s, bool skip)
+      : impl(i), filter(f), self(s), skip_scenery(skip) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return impl.accepts(filter, static_cast<btCollisionObject*>(proxy->m_clientObject));
+    auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (skip_scenery) {
+      auto* a = static_cast<const Actor*>(o->getUserPointer());
+      if (a && a->kind == ActorKind::Static) return false;
+    }
+    return impl.accepts(filter, o);
   }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                            const btCollisionObjectWrapper* w1, int, int index1) override {
@@ -184,13 +191,21 @@ void CharacterController::move(Vec3 delta) {
 
   Vec3 start = world_center();
   Vec3 pos = start;
-  // Get out of anything that moved into the capsule since the last move.
+  // Get out of anything that moved into the capsule since the last move. Scenery
+  // can only have done so if it changed, or if the capsule was put somewhere else;
+  // otherwise the last move's sweeps left it clear (and the ground mesh under a
+  // walker is the dearest thing to test).
+  bool skip_scenery =
+      rec->clear_of_scenery == m.scenery_version && rec->clear_at_version == o.transform_version();
+  bool clear = false;
   for (int i = 0; i < kRecoverIterations; ++i) {
     place(pos);
-    Overlaps overlaps(m, filter, self);
+    Overlaps overlaps(m, filter, self, skip_scenery);
     m.dynamics.contactTest(self, overlaps);
-    if (overlaps.deepest >= 0) break;
+    clear = overlaps.deepest >= 0;
+    if (clear) break;
     pos += to_vec(overlaps.push);
+    skip_scenery = false;  // pushed: perhaps into scenery
   }
 
   Vec3 horizontal(delta.x, 0, delta.z);
@@ -282,6 +297,8 @@ void CharacterController::move(Vec3 delta) {
   place(result.pos);
   o.set_position(o.position() + (result.pos - start));
   rec->seen_version = o.transform_version();
+  rec->clear_of_scenery = clear ? m.scenery_version : 0;
+  rec->clear_at_version = o.transform_version();
   m.dynamics.updateSingleAabb(self);
   grounded_ = result.grounded;
   velocity_ = dt > 0 ? (result.pos - start) / dt : Vec3(0);

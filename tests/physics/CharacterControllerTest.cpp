@@ -142,6 +142,49 @@ TEST_F(ControllerTest, CountsAsABodyForTriggersAndBlocksBodies) {
   EXPECT_GT(crate->position().y, 1.5f);
 }
 
+TEST_F(ControllerTest, GetsOutOfSceneryThatComesToOverlapItWhileItStands) {
+  // The capsule (radius 0.4) stands at x = 0; each case makes a wall overlap it by 0.2 m
+  // from +x, and standing still must push it back out.
+  enum class How { Built, Moved, Teleported };
+  for (How how : {How::Built, How::Moved, How::Teleported}) {
+    World w;
+    install_physics(w);
+    SceneObject* floor = w.create_object("Ground");
+    floor->set_position({0, -0.5f, 0});
+    floor->add_component<BoxCollider>()->set_size({40, 1, 40});
+    SceneObject* o = w.create_object("Walker");
+    o->set_position({how == How::Teleported ? -5.0f : 0.0f, 0.02f, 0});
+    auto* c = o->add_component<CharacterController>();
+    c->set_height(1.8f);
+    c->set_radius(0.4f);
+    c->set_center({0, 0.9f, 0});
+    auto stand = [&](int steps) {
+      for (int i = 0; i < steps; ++i) {
+        w.tick(0.02f);
+        c->move({0, c->is_grounded() ? 0 : -0.2f, 0});
+      }
+    };
+    auto wall = [&](float x) {
+      SceneObject* wl = w.create_object("Wall");
+      wl->set_position({x, 1, 0});
+      wl->add_component<BoxCollider>()->set_size({1, 2, 4});
+      return wl;
+    };
+    SceneObject* moved = how == How::Moved ? wall(5) : nullptr;
+    stand(20);
+    if (how == How::Built) wall(0.7f);
+    if (how == How::Moved) moved->set_position({0.7f, 1, 0});
+    if (how == How::Teleported) {
+      wall(0.7f);
+      stand(5);
+      o->set_position({0, 0.02f, 0});
+    }
+    stand(5);
+    EXPECT_LT(o->position().x, -0.19f) << int(how);
+    EXPECT_GT(o->position().x, -0.4f) << int(how);
+  }
+}
+
 TEST_F(ControllerTest, ADisabledControllerMovesFreelyThroughWalls) {
   box("Wall", {0, 1, 3}, {20, 2, 0.5f}, 0);
   auto* c = walker({0, 0.02f, 0});

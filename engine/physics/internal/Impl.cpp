@@ -388,6 +388,7 @@ void Impl::place_standalone(ColliderRec& r) {
   }
   r.seen_version = r.collider->object().transform_version();
   if (r.in_sim) dynamics.updateSingleAabb(r.object.get());
+  if (r.actor.kind == ActorKind::Static) ++scenery_version;
 }
 
 void Impl::unhome(ColliderRec& r) {
@@ -453,6 +454,7 @@ void Impl::home(ColliderRec& r) {
     r.object->setActivationState(ISLAND_SLEEPING);
   }
   r.object->setCollisionFlags(flags);
+  r.clear_of_scenery = 0;  // a controller rebuilt tests everything on its next move
   place_standalone(r);
   dynamics.addCollisionObject(r.object.get(), group, btBroadphaseProxy::AllFilter);
   r.in_sim = true;

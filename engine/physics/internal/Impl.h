@@ -58,6 +58,10 @@ struct ColliderRec {
   BodyRec* owner = nullptr;  // compound this solid collider is part of
   int child_index = -1;
   uint64_t seen_version = 0;
+  // A controller known to overlap no scenery as of this scenery_version, standing
+  // where its object was at transform version clear_at_version.
+  uint64_t clear_of_scenery = 0;
+  uint64_t clear_at_version = 0;
   Vec3 built_scale{1, 1, 1};
   btTransform local_in_body;  // shape frame relative to the body object (before the centre of mass)
 };
@@ -158,6 +162,9 @@ struct Impl {
   std::vector<BodyRec*> dirty_bodies;
   bool joints_dirty = false;
   float step_seconds = 0.02f;
+  // Changes whenever static scenery is added or moved: until it does, a controller
+  // that ended its last move clear of scenery need not test it again.
+  uint64_t scenery_version = 1;
 
   // Pairs touching after the last step, in a stable order.
   std::vector<Pair> pairs;
