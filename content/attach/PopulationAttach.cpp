@@ -11,6 +11,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/Clips.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/population/AIDeriverPoints.h"
@@ -94,6 +95,15 @@ float cruise_speed(const std::string& name) {
   unsigned h = 0;
   for (char ch : name) h = h * 31u + static_cast<unsigned char>(ch);
   return 8.0f + static_cast<float>(h % 5);
+}
+
+// A walking figure's limbs follow its animation and touch nothing (their boxes
+// are off), so their bodies only cost the simulation a move per bone per step.
+// They stay out of it until the figure falls limp.
+void park_bone_bodies(const CharacterRigData& rig) {
+  for (const auto& bone : rig.Bons)
+    if (bone)
+      if (auto* body = bone->get_component<engine::RigidBody>()) body->set_enabled(false);
 }
 
 }  // namespace
@@ -196,6 +206,7 @@ void attach_population_person(engine::World&, SceneObject* root, const std::stri
     pep->Jobs = rig->Jobs;
     pep->Police = rig->Police;
     pep->BoneHead = rig->Head;
+    park_bone_bodies(*rig);
   }
   pep->Speed = 4;
   pep->MaxDis = 160;

@@ -3,6 +3,10 @@
 // object, the road and walk point behaviours on the graphs, the traffic AI and
 // its driver seat on the traffic templates, the pedestrian AI and its animator
 // on the pedestrian templates.
+//
+// A pedestrian's bone bodies (its rig's ragdoll bones) start switched off: a
+// walking figure does not need them in the simulation. Whatever makes the
+// figure fall limp switches each bone's RigidBody on before making it dynamic.
 #include <string>
 
 #include "content/attach/Attach.h"
