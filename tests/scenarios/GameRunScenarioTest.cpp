@@ -35,6 +35,9 @@ TEST_F(GameRun, AnObjectiveTimeOutFailsFadesAndReloadsThePlaySceneEightSecondsLa
   ASSERT_TRUE(game_state->DeadDasgir);
   EXPECT_EQ(game_state->caption(), kCaptionFailed);
   EXPECT_TRUE(camera->PlayrFail);
+  ASSERT_TRUE(game_state->FadeScreenObj);
+  EXPECT_TRUE(game_state->FadeScreenObj->active_in_hierarchy()) << "the fade panel is up";
+  EXPECT_FALSE(game_state->Player_UI->active_self()) << "the on-foot controls are hidden";
   game::GameState* failed_run = game_state;
   simulate(7.5f);
   find_actors();
