@@ -110,8 +110,26 @@ struct WheelSolver {
   Quat rotation{1, 0, 0, 0};       // the body's (or the wheel's own) rotation this step
   Vec3 mount{0, 0, 0};             // world, the top of the travel
 
-  BodyRec* find_body() const {
-    RigidBody* b = w.attached_body();
+  // The wheel's attached_body(), looked up again only when bodies came or went or
+  // an object between the wheel and its body was moved to another parent.
+  static RigidBody* nearest_body(Impl& m, WheelRec& r) {
+    bool same = r.depth > 0 && r.bodies_version == m.bodies_version;
+    for (int i = 0; same && i + 1 < r.depth; ++i) same = r.chain[i]->parent() == r.chain[i + 1];
+    if (same) return r.body;
+    r.body = r.wheel->attached_body();
+    r.bodies_version = m.bodies_version;
+    r.depth = 0;
+    if (!r.body) return nullptr;  // looked up again each step until the wheel has a body
+    for (const SceneObject* o = &r.wheel->object(); o && r.depth < WheelRec::kChain;
+         o = o->parent()) {
+      r.chain[r.depth++] = o;
+      if (o == &r.body->object()) return r.body;
+    }
+    r.depth = 0;  // deeper than remembered: looked up each step
+    return r.body;
+  }
+
+  static BodyRec* find_body(RigidBody* b) {
     if (!b || !b->rec_) return nullptr;
     BodyRec* r = b->rec_.get();
     return r->in_world ? r : nullptr;
@@ -290,10 +308,10 @@ void physics_internal::run_wheels(Impl& impl, float dt) {
   if (impl.wheels.empty()) return;
   std::vector<WheelSolver> solvers;
   solvers.reserve(impl.wheels.size());
-  for (WheelCollider* w : impl.wheels) {
-    solvers.push_back(WheelSolver{*w, impl, dt});
+  for (WheelRec& r : impl.wheels) {
+    solvers.push_back(WheelSolver{*r.wheel, impl, dt});
     WheelSolver& s = solvers.back();
-    s.body = s.find_body();
+    s.body = WheelSolver::find_body(WheelSolver::nearest_body(impl, r));
     if (s.body) s.body->grounded_wheels = 0;
   }
   for (WheelSolver& s : solvers) s.suspension();

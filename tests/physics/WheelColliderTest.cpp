@@ -275,6 +275,29 @@ TEST_F(WheelTest, AWheelOnAnInactiveObjectDoesNothing) {
             c.root->transform_point({0.9f, 0.2f, 2.1f}).y - 0.05f);
 }
 
+TEST_F(WheelTest, AWheelMovedOntoAnotherCarHoldsUpThatCarInstead) {
+  ground();
+  Car a = car({0, 0.3f, 0});
+  Car b = car({10, 0.3f, 0});
+  simulate(1.0f);
+  a.wheel[0]->object().set_parent(b.root, false);  // to the same corner of the other car
+  simulate(1.0f);
+  EXPECT_EQ(a.wheel[0]->attached_body(), b.body);
+  EXPECT_TRUE(a.wheel[0]->is_grounded());
+  auto corners = [](const Car& c) {  // heights of the front left and front right corners
+    return std::pair(c.root->transform_point({-0.9f, 0.2f, 2.1f}).y,
+                     c.root->transform_point({0.9f, 0.2f, 2.1f}).y);
+  };
+  // The first car leans onto its missing corner, still on its other wheels; the
+  // second stands a little higher on the corner with two wheels.
+  auto [a_left, a_right] = corners(a);
+  EXPECT_LT(a_left, a_right - 0.05f);
+  EXPECT_LT(a_right, 0.5f);
+  auto [b_left, b_right] = corners(b);
+  EXPECT_GT(b_left, b_right + 0.01f);
+  EXPECT_LT(b_left, b_right + 0.1f);
+}
+
 TEST_F(WheelTest, TheWheelMeshPoseFollowsTheSuspensionAndSpin) {
   ground();
   Car c = car({0, 0.3f, 0});

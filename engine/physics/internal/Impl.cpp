@@ -183,6 +183,7 @@ void Impl::collider_changed(Collider* c) {
 }
 
 void Impl::add_body(RigidBody* b) {
+  ++bodies_version;
   auto rec = std::make_unique<BodyRec>();
   rec->impl = this;
   rec->body = b;
@@ -199,6 +200,7 @@ void Impl::add_body(RigidBody* b) {
 }
 
 void Impl::remove_body(RigidBody* b) {
+  ++bodies_version;
   BodyRec* r = b->rec_.get();
   if (!r) return;
   drop_joints_of(r);
@@ -259,10 +261,14 @@ void Impl::joint_changed(HingeJoint* j) {
 }
 
 void Impl::add_wheel(WheelCollider* w) {
-  wheels.push_back(w);
+  WheelRec r;
+  r.wheel = w;
+  wheels.push_back(r);
 }
 void Impl::remove_wheel(WheelCollider* w) {
-  erase_value(wheels, w);
+  wheels.erase(
+      std::remove_if(wheels.begin(), wheels.end(), [w](const WheelRec& r) { return r.wheel == w; }),
+      wheels.end());
 }
 
 void Impl::mark_collider_dirty(ColliderRec* r) {

@@ -87,6 +87,18 @@ struct BodyRec {
   int grounded_wheels = 0;
 };
 
+// A wheel and the body it pushes (its nearest ancestor body), remembered with the
+// chain of objects between them so that it is looked up again only when bodies
+// come or go or that chain changes.
+struct WheelRec {
+  WheelCollider* wheel = nullptr;
+  RigidBody* body = nullptr;
+  static constexpr int kChain = 4;
+  const SceneObject* chain[kChain] = {};  // the wheel's object up to the body's
+  int depth = 0;                          // 0: look it up again
+  uint64_t bodies_version = 0;
+};
+
 struct JointRec {
   Impl* impl = nullptr;
   HingeJoint* joint = nullptr;
@@ -157,7 +169,8 @@ struct Impl {
   std::vector<std::unique_ptr<ColliderRec>> colliders;
   std::vector<std::unique_ptr<BodyRec>> bodies;
   std::vector<std::unique_ptr<JointRec>> joints;
-  std::vector<WheelCollider*> wheels;
+  std::vector<WheelRec> wheels;
+  uint64_t bodies_version = 1;  // changes whenever a body is added or removed
   std::vector<ColliderRec*> dirty_colliders;
   std::vector<BodyRec*> dirty_bodies;
   bool joints_dirty = false;
