@@ -229,8 +229,12 @@ Vec3 interior_spawn(const std::string& interior) {
 }  // namespace
 
 const std::vector<std::string>& story_scenes() {
+  // Position 0 is the intro; the city streams in behind it so that a first
+  // run shows the streets, and the next level finds it already loaded.
+  // Position 3 is the warehouse level; the last entry is one past the final
+  // level (the story never reads beyond it).
   static const std::vector<std::string> kScenes = {
-      "",         "CitySens", "CitySens", "L03_Warehouse", "CitySens",
+      "CitySens", "CitySens", "CitySens", "L03_Warehouse", "CitySens",
       "CitySens", "CitySens", "CitySens", "CitySens",      "CitySens"};
   return kScenes;
 }
