@@ -217,15 +217,26 @@ void make_special_places(CityLayout& c) {
     cut_north(*g, 120 - 10 - 14);
     float x = g->base.x;
     c.repair_shop = {"RepairShop", {x, 0, 120 - 10 - 7}, 0};
+    // A ladder up the garage's east wall.
+    c.ladders.push_back(
+        {{"Ladder_Garage_Foot", g->base + Vec3(g->size.x * 0.5f + 0.6f, 0, 0), 270},
+         {"Ladder_Garage_Top", g->base + Vec3(g->size.x * 0.5f - 1.0f, g->size.y, 0), 270}});
   }
   // Police station on the north-west block, its lot on the street in front.
   if (Building* p = building_of(c, 0, 3, 0, 0)) {
     p->size.y = 14;
     p->colour = {0.35f, 0.42f, 0.62f};
     c.police_station = {"PoliceStation", p->base + Vec3(0, 0, -p->size.z * 0.5f - 1), 180};
-    c.ladder_foot = {"Ladder_Foot", p->base + Vec3(p->size.x * 0.5f + 0.6f, 0, 0), 270};
-    c.ladder_top = {"Ladder_Top", p->base + Vec3(p->size.x * 0.5f - 1.0f, p->size.y, 0), 270};
+    c.ladders.push_back(
+        {{"Ladder_Foot", p->base + Vec3(p->size.x * 0.5f + 0.6f, 0, 0), 270},
+         {"Ladder_Top", p->base + Vec3(p->size.x * 0.5f - 1.0f, p->size.y, 0), 270}});
   }
+  // At the north end of the bridge the view swings out over the canal.
+  const Vec3 bridge_north(c.bridge_start.x, 0, c.canal.z1 + 4);
+  c.camera_zones.push_back({{"CameraZone_Bridge", bridge_north + Vec3(0, 3, 0), 0},
+                            {c.street_width, 6, 10},
+                            bridge_north + Vec3(-30, 9, -20),
+                            bridge_north + Vec3(0, 0, -12)});
   c.police_lot = {"PoliceLot", {60, 0, 360 + c.lane_offset * 2}, 90};
   c.garage_door = {"Door_Int_Garage", {60, 0, 130 + 1}, 180};
   c.warehouse_door = {"Door_L03_Warehouse", {370 + 1, 0, 180}, 270};

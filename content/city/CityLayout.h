@@ -84,6 +84,19 @@ struct PropSite {
   int kind = 0;  // 0 bollard, 1 trash bin, 2 hydrant, 3 sign
 };
 
+// A ladder: its foot on the street and its top on the roof.
+struct Ladder {
+  Site foot, top;
+};
+
+// A place where the view switches to a fixed camera while the player is inside.
+struct CameraZone {
+  Site zone;        // centre of the volume
+  Vec3 size{0};     // metres
+  Vec3 camera{0};   // where the fixed camera stands
+  Vec3 look_at{0};  // what it looks at
+};
+
 struct CityLayout {
   uint64_t seed = 0;
   int streets_per_side = 5;    // street lines each way
@@ -122,7 +135,8 @@ struct CityLayout {
   Site police_station;
   Site garage_door;  // city doors to the interiors
   Site warehouse_door;
-  Site ladder_foot, ladder_top;
+  std::vector<Ladder> ladders;
+  std::vector<CameraZone> camera_zones;
 
   const Junction* junction_at(Vec3 p, float tolerance = 1) const;
   // Half of the map on which the position lies: true for the west districts.

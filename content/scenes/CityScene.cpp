@@ -382,17 +382,34 @@ void add_map_markers(engine::World& w, SceneObject* root, const CityLayout& c) {
     m->add_component<CityMarkerData>()->kind = "MapLoc";
     parts::box_collider(m, {10, 2, 10});
   }
-  SceneObject* foot =
-      object(w, root, c.ladder_foot.name, c.ladder_foot.position, c.ladder_foot.heading);
-  SceneObject* top =
-      object(w, root, c.ladder_top.name, c.ladder_top.position, c.ladder_top.heading);
-  auto* lm = foot->add_component<CityMarkerData>();
-  lm->kind = "Ladder";
-  lm->Other = top;
-  parts::box_collider(foot, {1.2f, 2, 1.2f}, {0, 1, 0}, true);
-  parts::box_collider(top, {1.2f, 2, 1.2f}, {0, 1, 0}, true);
-  parts::box_visual(foot, {0.6f, c.ladder_top.position.y, 0.1f},
-                    {0, c.ladder_top.position.y * 0.5f, 0}, {0.3f, 0.3f, 0.3f});
+  // Ladders: a trigger at the foot starts the climb, one on the roof ends it.
+  for (const Ladder& l : c.ladders) {
+    SceneObject* foot = object(w, root, l.foot.name, l.foot.position, l.foot.heading);
+    SceneObject* top = object(w, root, l.top.name, l.top.position, l.top.heading);
+    auto* fm = foot->add_component<CityMarkerData>();
+    fm->kind = "Ladder";
+    fm->value = "StartClimbT";
+    fm->Other = top;
+    auto* tm = top->add_component<CityMarkerData>();
+    tm->kind = "LadderTop";
+    tm->value = "EndClimbings";
+    tm->Other = foot;
+    parts::box_collider(foot, {1.2f, 2, 1.2f}, {0, 1, 0}, true);
+    parts::box_collider(top, {1.2f, 2, 1.2f}, {0, 1, 0}, true);
+    const float h = l.top.position.y;
+    parts::box_visual(foot, {0.6f, h, 0.1f}, {0, h * 0.5f, 0.25f}, {0.3f, 0.3f, 0.3f});
+  }
+  // Fixed-camera zones: the volume, and its camera (off until the player is inside).
+  for (const CameraZone& z : c.camera_zones) {
+    SceneObject* zone = object(w, root, z.zone.name, z.zone.position, z.zone.heading);
+    zone->add_component<CityMarkerData>()->kind = "CameraZone";
+    parts::box_collider(zone, z.size, {}, true);
+    SceneObject* cam = object(w, zone, "CameraActive", z.camera);
+    cam->look_at(z.look_at);
+    parts::camera(cam, 55, 0.3f, 500, masks::scenery());
+    cam->set_active(false);
+    zone->get_component<CityMarkerData>()->Other = cam;
+  }
 }
 
 }  // namespace

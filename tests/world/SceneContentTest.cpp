@@ -11,6 +11,7 @@
 #include "engine/core/SceneFile.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Bounds.h"
+#include "engine/render/Camera.h"
 
 namespace content {
 namespace {
@@ -192,6 +193,38 @@ TEST_F(PlayScene, seams_load_the_west_at_every_level_start_and_no_parked_car_ask
   ASSERT_EQ(east.size(), 1u);
   EXPECT_EQ(east[0]->LoadSceneName, "City_Part_2");
   EXPECT_EQ(east[0]->UnLoadSceneName, "City_Part_1");
+}
+
+TEST_F(PlayScene, ladders_climb_from_a_street_trigger_to_a_roof_and_a_zone_holds_a_fixed_camera) {
+  int ladders = 0, zones = 0;
+  const CityLayout layout = generate_city_layout(kCitySeed);
+  for (SceneObject* o : w().objects()) {
+    auto* m = o->get_component<CityMarkerData>();
+    if (!m) continue;
+    if (m->kind == "Ladder") {
+      ++ladders;
+      ASSERT_TRUE(m->Other) << o->name();
+      EXPECT_EQ(m->value, "StartClimbT");
+      EXPECT_EQ(m->Other->get_component<CityMarkerData>()->value, "EndClimbings");
+      EXPECT_NEAR(o->position().y, 0, 0.01f) << "the foot stands on the street";
+      EXPECT_GT(m->Other->position().y, 5) << "the top is on a roof";
+      EXPECT_TRUE(layout.inside_building(m->Other->position() - engine::Vec3(0, 0.5f, 0)))
+          << o->name() << ": the top stands on the building it climbs";
+      EXPECT_FALSE(layout.inside_building(o->position(), 0.2f)) << o->name();
+      auto* trigger = o->get_component<engine::BoxCollider>();
+      ASSERT_NE(trigger, nullptr);
+      EXPECT_TRUE(trigger->is_trigger());
+    }
+    if (m->kind == "CameraZone") {
+      ++zones;
+      ASSERT_TRUE(m->Other);
+      EXPECT_FALSE(m->Other->active_self()) << "the fixed camera waits until the player is inside";
+      EXPECT_NE(m->Other->get_component<engine::Camera>(), nullptr);
+      EXPECT_TRUE(o->get_component<engine::BoxCollider>()->is_trigger());
+    }
+  }
+  EXPECT_GE(ladders, 2);
+  EXPECT_GE(zones, 1);
 }
 
 TEST_F(PlayScene, interiors_send_the_player_back_to_a_marker_in_the_city) {
