@@ -30,6 +30,7 @@ namespace {
 constexpr int kGrid = 40;       // ground cells per side: 3,200 triangles
 constexpr float kGround = 500;  // metres per side
 constexpr int kBoxes = 200, kCars = 30, kWalkers = 40, kTriggers = 100;
+constexpr int kParked = 60;  // for the parked-cars figure only
 constexpr float kStep = 0.02f;
 
 float ground_height(float x, float z) {
@@ -54,6 +55,9 @@ Vec3 box_place(int i) {
 }
 Vec3 trigger_place(int i) {
   return {-195.0f + (i % 10) * 40.0f, 1, -190.0f + (i / 10) * 40.0f};
+}
+Vec3 parked_place(int i) {
+  return {-230.0f + (i % 40) * 11.5f, 1.0f, 215.0f + (i / 40) * 15};
 }
 Vec3 car_place(int i) {
   return {-150.0f + (i % 6) * 60.0f, 1.0f, -150.0f + (i / 6) * 60.0f + 10};
@@ -82,7 +86,32 @@ class Walker : public Behaviour {
 
 struct GameWorld {
   World world;
-  GameWorld() {
+  // A car on four wheels: driven round in a circle, or parked with its brakes on.
+  void add_car(Vec3 at, bool parked) {
+    SceneObject* car = world.create_object("Car");
+    car->set_position(at);
+    auto* shell = car->add_component<BoxCollider>();
+    shell->set_size({1.8f, 0.8f, 4.2f});
+    shell->set_center({0, 0.6f, 0});
+    auto* body = car->add_component<RigidBody>();
+    body->set_mass(1200);
+    body->set_center_of_mass({0, 0.25f, 0});
+    const Vec3 mounts[4] = {
+        {-0.8f, 0.3f, 1.3f}, {0.8f, 0.3f, 1.3f}, {-0.8f, 0.3f, -1.3f}, {0.8f, 0.3f, -1.3f}};
+    for (int k = 0; k < 4; ++k) {
+      SceneObject* w = car->add_child("Wheel");
+      w->set_local_position(mounts[k]);
+      auto* wc = w->add_component<WheelCollider>();
+      wc->radius = 0.35f;
+      if (parked) {
+        wc->brake_torque = 6000;
+        continue;
+      }
+      if (k >= 2) wc->motor_torque = 300;
+      if (k < 2) wc->steer_angle = 8;
+    }
+  }
+  explicit GameWorld(int parked = 0) {
     world.time().fixed_dt = kStep;
     install_physics(world);
     SceneObject* g = world.create_object("Ground");
@@ -102,26 +131,8 @@ struct GameWorld {
       c->set_size({3, 2, 3});
       c->set_trigger(true);
     }
-    for (int i = 0; i < kCars; ++i) {
-      SceneObject* car = world.create_object("Car");
-      car->set_position(car_place(i));
-      auto* shell = car->add_component<BoxCollider>();
-      shell->set_size({1.8f, 0.8f, 4.2f});
-      shell->set_center({0, 0.6f, 0});
-      auto* body = car->add_component<RigidBody>();
-      body->set_mass(1200);
-      body->set_center_of_mass({0, 0.25f, 0});
-      const Vec3 mounts[4] = {
-          {-0.8f, 0.3f, 1.3f}, {0.8f, 0.3f, 1.3f}, {-0.8f, 0.3f, -1.3f}, {0.8f, 0.3f, -1.3f}};
-      for (int k = 0; k < 4; ++k) {
-        SceneObject* w = car->add_child("Wheel");
-        w->set_local_position(mounts[k]);
-        auto* wc = w->add_component<WheelCollider>();
-        wc->radius = 0.35f;
-        if (k >= 2) wc->motor_torque = 300;
-        if (k < 2) wc->steer_angle = 8;
-      }
-    }
+    for (int i = 0; i < kCars; ++i) add_car(car_place(i), false);
+    for (int i = 0; i < parked; ++i) add_car(parked_place(i), true);
     for (int i = 0; i < kWalkers; ++i) {
       SceneObject* p = world.create_object("Walker");
       p->set_position(walker_place(i));
@@ -133,9 +144,15 @@ struct GameWorld {
       w->index = i;
       w->controller = c;
     }
-    world.simulate(1.0f, kStep);  // settle
+    // Settle; parked cars take a few seconds more to fall asleep.
+    world.simulate(parked > 0 ? 4.0f : 1.0f, kStep);
   }
   void step() { world.tick(kStep); }
+};
+
+// The same world with kParked cars parked along its far edge, asleep.
+struct GameWorldWithParkedCars : GameWorld {
+  GameWorldWithParkedCars() : GameWorld(kParked) {}
 };
 
 // The same world written directly against Bullet, doing each step the work the
@@ -496,6 +513,12 @@ void BM_StepThroughOurLayer(benchmark::State& state) {
 }
 BENCHMARK(BM_StepThroughOurLayer)->Unit(benchmark::kMicrosecond);
 
+void BM_StepThroughOurLayerWithParkedCars(benchmark::State& state) {
+  GameWorldWithParkedCars w;
+  for (auto _ : state) w.step();
+}
+BENCHMARK(BM_StepThroughOurLayerWithParkedCars)->Unit(benchmark::kMicrosecond);
+
 void BM_StepBulletWithTheGamesQueries(benchmark::State& state) {
   BulletGameWorld w;
   for (auto _ : state) w.step();
@@ -525,7 +548,7 @@ double microseconds_per_step(int steps) {
 }  // namespace
 
 // Runs 200 steps of one world and nothing else, for a profiler:
-// valgrind --tool=callgrind physics_bench --profile=ours|queries|step-only
+// valgrind --tool=callgrind physics_bench --profile=ours|parked|queries|step-only
 // (collect only run_steps: --toggle-collect='*run_steps*').
 template <class W>
 [[gnu::noinline]] void run_steps(W& w, int steps) {
@@ -545,12 +568,14 @@ int main(int argc, char** argv) {
     std::string which = arg.substr(10);
     if (which == "ours")
       profile_run<GameWorld>();
+    else if (which == "parked")
+      profile_run<GameWorldWithParkedCars>();
     else if (which == "queries")
       profile_run<BulletGameWorld>();
     else if (which == "step-only")
       profile_run<BulletStepOnlyWorld>();
     else
-      std::fprintf(stderr, "physics_bench: --profile takes ours, queries or step-only\n");
+      std::fprintf(stderr, "physics_bench: --profile takes ours, parked, queries or step-only\n");
     return 0;
   }
   benchmark::Initialize(&argc, argv);
@@ -559,11 +584,14 @@ int main(int argc, char** argv) {
   double ours = microseconds_per_step<GameWorld>(500);
   double same = microseconds_per_step<BulletGameWorld>(500);
   double bare = microseconds_per_step<BulletStepOnlyWorld>(500);
+  double parked = microseconds_per_step<GameWorldWithParkedCars>(500);
   std::printf(
       "physics step, best of three runs of 500 steps:\n"
       "  our layer                          %7.1f us\n"
       "  Bullet with the game's queries     %7.1f us   ratio %.2f\n"
       "  Bullet step only (no queries)      %7.1f us   ratio %.2f\n",
       ours, same, ours / same, bare, ours / bare);
+  std::printf("  our layer with %d cars parked too  %7.1f us   (%.2f us a parked car)\n", kParked,
+              parked, (parked - ours) / kParked);
   return 0;
 }

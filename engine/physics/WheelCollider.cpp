@@ -105,6 +105,7 @@ struct WheelSolver {
   WheelCollider& w;
   Impl& m;
   float dt;
+  WheelRec& rec;
   BodyRec* body = nullptr;         // the body the wheel pushes, found once per step
   BodyRec* ground_body = nullptr;  // the simulated body under the wheel, if any
   Quat rotation{1, 0, 0, 0};       // the body's (or the wheel's own) rotation this step
@@ -165,7 +166,7 @@ struct WheelSolver {
     f.skip_body = body;
     if (body) f.skip_family = &body->body->object();
     float reach = travel + radius;
-    auto hit = m.ray_closest(mount, mount - up * reach, f);
+    const std::optional<QueryHit>& hit = cast(mount, mount - up * reach, f);
     if (!hit) return;
     float dist = hit->fraction * reach;
     float extension = dist - radius;  // below zero: pressed past the top of the travel
@@ -187,6 +188,25 @@ struct WheelSolver {
     w.load_ = std::max(0.0f, force);
     w.hit_.force = w.load_;
     body->rb->applyForce(bt(up * w.load_), bt(centre) - body->rb->getCenterOfMassPosition());
+  }
+
+  // The suspension ray. A sleeping, undriven car's wheels keep their last answer
+  // while nothing it depends on changed: the same ray, no scenery added, moved or
+  // removed, no body come or gone, and the ground under them scenery.
+  const std::optional<QueryHit>& cast(Vec3 from, Vec3 to, const QueryFilter& f) {
+    bool parked = body && !body->rb->isActive() && w.motor_torque == 0;
+    bool same = parked && rec.cast_valid && rec.cast_from == from && rec.cast_to == to &&
+                rec.cast_layer == f.collide_with_layer && rec.cast_scenery == m.scenery_version &&
+                rec.cast_bodies == m.bodies_version;
+    if (same) return rec.cast_hit;
+    rec.cast_hit = m.ray_closest(from, to, f);
+    rec.cast_valid = !rec.cast_hit || rec.cast_hit->rec->actor.kind == ActorKind::Static;
+    rec.cast_from = from;
+    rec.cast_to = to;
+    rec.cast_layer = f.collide_with_layer;
+    rec.cast_scenery = m.scenery_version;
+    rec.cast_bodies = m.bodies_version;
+    return rec.cast_hit;
   }
 
   Vec3 point_velocity(Vec3 p) const {
@@ -309,7 +329,7 @@ void physics_internal::run_wheels(Impl& impl, float dt) {
   std::vector<WheelSolver> solvers;
   solvers.reserve(impl.wheels.size());
   for (WheelRec& r : impl.wheels) {
-    solvers.push_back(WheelSolver{*r.wheel, impl, dt});
+    solvers.push_back(WheelSolver{*r.wheel, impl, dt, r});
     WheelSolver& s = solvers.back();
     s.body = WheelSolver::find_body(WheelSolver::nearest_body(impl, r));
     if (s.body) s.body->grounded_wheels = 0;

@@ -170,6 +170,21 @@ TEST_F(WheelTest, AParkedCarRestsWithoutJitter) {
   for (auto* w : c.wheel) EXPECT_TRUE(w->is_grounded());
 }
 
+TEST_F(WheelTest, AParkedCarsWheelsFindTheGroundGoneWhenItIsTakenAway) {
+  SceneObject* floor = ground();
+  Car c = car({0, 0.3f, 0});
+  c.brake(8000, 6000);
+  simulate(4.0f);
+  ASSERT_TRUE(c.body->is_sleeping());
+  for (auto* w : c.wheel) EXPECT_TRUE(w->is_grounded());
+  world.destroy(floor);
+  step();
+  for (auto* w : c.wheel) {
+    WheelHit hit;
+    EXPECT_FALSE(w->ground_hit(hit));
+  }
+}
+
 TEST_F(WheelTest, AParkedCarHoldsOnATenDegreeSlope) {
   SceneObject* hill = world.create_object("Hill");
   hill->set_euler({-10, 0, 0});  // rises towards +z

@@ -417,6 +417,7 @@ void Impl::unhome(ColliderRec& r) {
   if (r.object) {
     if (r.in_sim) dynamics.removeCollisionObject(r.object.get());
     r.object.reset();
+    if (r.actor.kind == ActorKind::Static) ++scenery_version;  // no ray may still name it
   }
   r.in_sim = false;
   r.actor.body = nullptr;

@@ -87,18 +87,6 @@ struct BodyRec {
   int grounded_wheels = 0;
 };
 
-// A wheel and the body it pushes (its nearest ancestor body), remembered with the
-// chain of objects between them so that it is looked up again only when bodies
-// come or go or that chain changes.
-struct WheelRec {
-  WheelCollider* wheel = nullptr;
-  RigidBody* body = nullptr;
-  static constexpr int kChain = 4;
-  const SceneObject* chain[kChain] = {};  // the wheel's object up to the body's
-  int depth = 0;                          // 0: look it up again
-  uint64_t bodies_version = 0;
-};
-
 struct JointRec {
   Impl* impl = nullptr;
   HingeJoint* joint = nullptr;
@@ -149,6 +137,25 @@ struct QueryHit {
   float fraction = 1;
   Vec3 point{0, 0, 0};
   Vec3 normal{0, 1, 0};
+};
+
+// A wheel and the body it pushes (its nearest ancestor body), remembered with the
+// chain of objects between them so that it is looked up again only when bodies
+// come or go or that chain changes.
+struct WheelRec {
+  WheelCollider* wheel = nullptr;
+  RigidBody* body = nullptr;
+  static constexpr int kChain = 4;
+  const SceneObject* chain[kChain] = {};  // the wheel's object up to the body's
+  int depth = 0;                          // 0: look it up again
+  uint64_t bodies_version = 0;
+  // The last suspension ray and its answer, reused while the car sleeps and the ray,
+  // the scenery and the bodies stay as they were (a parked car casts no rays).
+  bool cast_valid = false;
+  Vec3 cast_from{0, 0, 0}, cast_to{0, 0, 0};
+  int cast_layer = 0;
+  uint64_t cast_scenery = 0, cast_bodies = 0;
+  std::optional<QueryHit> cast_hit;
 };
 
 struct Impl {
