@@ -182,8 +182,9 @@ struct Impl {
   std::vector<BodyRec*> dirty_bodies;
   bool joints_dirty = false;
   float step_seconds = 0.02f;
-  // Changes whenever static scenery is added or moved: until it does, a controller
-  // that ended its last move clear of scenery need not test it again.
+  // Changes whenever static scenery is added, moved or removed: until it does, a
+  // controller that ended its last move clear of scenery need not test it again,
+  // and a parked car's wheels need not cast their rays again.
   uint64_t scenery_version = 1;
 
   // Pairs touching after the last step, in a stable order.
