@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Contact.h"
+#include "engine/physics/WheelCollider.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/population/AIDeriverPoints.h"
 #include "game/population/AIPepolCity.h"
@@ -89,6 +90,7 @@ void CarAiBasic::on_first_frame() {
   if (engine::RigidBody* b = Rb.get()) {
     b->set_center_of_mass(AICenterOffMass);
     b->set_kinematic(true);  // slid by code while it drives
+    set_wheels(false);
   }
   if (FrontSensore) FrontSensore->set_active(true);
   if (auto* info = object().get_component<CarsInfoController>())
@@ -158,6 +160,9 @@ void CarAiBasic::after_frame() {
   engine::World& w = world();
   const float step = dt();
 
+  // Whoever hands the body to the simulation (or takes it back) gets the wheels to match.
+  if (engine::RigidBody* b = Rb.get(); b && b->is_kinematic() == wheels_on_)
+    set_wheels(!b->is_kinematic());
   CheakChap();
   if (!playerCam) {
     playerCam = w.main_camera_object();
@@ -293,6 +298,7 @@ void CarAiBasic::CarActive() {
   if (engine::RigidBody* b = Rb.get()) {
     b->set_detect_collisions(true);
     b->set_kinematic(true);  // slid by code again
+    set_wheels(false);
   }
   DriverHitPoint.reset();
   Crashed = false;
@@ -409,7 +415,22 @@ void CarAiBasic::on_contact_begin(const engine::Contact& c) {
   if (engine::RigidBody* b = Rb.get()) {
     b->set_constraints(engine::kFreezeNone);
     b->set_kinematic(false);  // the crash hands the body to the simulation
+    set_wheels(true);
   }
+}
+
+void CarAiBasic::set_wheels(bool on) {
+  for (auto* w : object().get_components_in_children<engine::WheelCollider>(true))
+    w->set_enabled(on);
+  wheels_on_ = on;
+}
+
+void CarAiBasic::on_destroy() {
+  // Taken by the player: the driving model needs the wheels. A wreck keeps the ones it lost.
+  if (object().destroying() || wheels_on_) return;
+  if (auto* info = object().get_component<CarsInfoController>(); info && info->ThisCarExplosion)
+    return;
+  set_wheels(true);
 }
 
 void CarAiBasic::ExitDriverAcc() {

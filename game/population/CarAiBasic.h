@@ -4,8 +4,8 @@
 // in its front sensor volume, stops at red lights, crashes on hard contact,
 // lets its driver out after a crash, and parks itself with the population
 // manager when no camera sees it and it is farther than its MaxDis. While it
-// drives, its body is kinematic (moved by code); a crash hands it back to
-// the simulation.
+// drives, its body is kinematic (moved by code) and its wheels are off; a
+// crash hands it back to the simulation, wheels on.
 #include <memory>
 #include <vector>
 
@@ -115,6 +115,7 @@ class CarAiBasic : public engine::Behaviour {
   void on_trigger_enter(const engine::TriggerEvent& e) override;
   void on_trigger_exit(const engine::TriggerEvent& e) override;
   void on_contact_begin(const engine::Contact& c) override;
+  void on_destroy() override;
   void on_became_visible() override;
   void on_became_invisible() override;
   void list_fields(engine::FieldList& f) override;
@@ -130,7 +131,11 @@ class CarAiBasic : public engine::Behaviour {
   bool from_front_sensor(const engine::TriggerEvent& e) const;
   void drive(float step);
   AIDeriverPoints* seat() const;
+  // The wheels only matter to a body the simulation moves: while the car is slid
+  // by code they are off, and they come back for a crash or a new driver.
+  void set_wheels(bool on);
   bool start_done_ = false;
+  bool wheels_on_ = true;  // the wheel colliders' state as last set
 };
 
 }  // namespace game

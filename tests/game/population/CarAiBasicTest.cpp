@@ -1,6 +1,8 @@
 // Traffic cars: the movement frame rule by distance, braking and release,
 // crash thresholds, overturning, parking and waking.
 #include "engine/physics/Contact.h"
+#include "engine/physics/WheelCollider.h"
+#include "game/vehicles/CarsInfoController.h"
 #include "tests/game/population/PopulationFixture.h"
 
 namespace population_test {
@@ -13,6 +15,29 @@ class CarAiBasicTest : public PopulationFixture {
     c->object().set_rotation(engine::look_rotation({1, 0, 0}));
     c->on_became_visible();
     return c;
+  }
+  // Four wheels under the car, as the car templates have them.
+  std::vector<engine::WheelCollider*> wheels(game::CarAiBasic* c) {
+    std::vector<engine::WheelCollider*> out;
+    for (int i = 0; i < 4; ++i) {
+      SceneObject* w = world.create_object("Wheel_" + std::to_string(i), &c->object());
+      w->set_local_position({i % 2 ? 0.8f : -0.8f, 0.3f, i < 2 ? 1.3f : -1.3f});
+      out.push_back(w->add_component<engine::WheelCollider>());
+    }
+    return out;
+  }
+  static int wheels_on(const std::vector<engine::WheelCollider*>& ws) {
+    int n = 0;
+    for (auto* w : ws) n += w->enabled();
+    return n;
+  }
+  static void hard_hit(game::CarAiBasic* c, SceneObject* other) {
+    engine::Contact contact;
+    contact.collider = other->get_component<engine::BoxCollider>();
+    contact.object = other;
+    contact.root = other;
+    contact.relative_velocity = {8, 0, 0};
+    c->on_contact_begin(contact);
   }
 };
 
@@ -30,13 +55,17 @@ TEST_P(FrameRule, FarCarsMoveOnEveryThirdFrameAndNearOnesOnEveryFrame) {
   frame();  // first frame: start-up and the first distance
   frame();
   EXPECT_FLOAT_EQ(c->frameCountValue, k.rule);
-  int moved = 0;
+  int moved = 0, touched = 0;
   for (int i = 0; i < 6; ++i) {
     const float x = c->object().position().x;
+    const uint64_t version = c->object().transform_version();
     frame();
     if (c->object().position().x > x + 1e-4f) ++moved;
+    // A frame without a move leaves the body where the physics has it: nothing to re-sync.
+    if (c->object().transform_version() != version) ++touched;
   }
   EXPECT_EQ(moved, k.moves_in_six);
+  EXPECT_EQ(touched, k.moves_in_six);
 }
 
 INSTANTIATE_TEST_SUITE_P(Distances, FrameRule,
@@ -154,6 +183,43 @@ TEST_F(CarAiBasicTest, AfterTenParkingsNearThePlayerTheNextParkingDestroysTheCar
   frame();
   frame();
   EXPECT_FALSE(ref);
+}
+
+TEST_F(CarAiBasicTest, ADrivingCarsWheelsAreOffAndACrashOrASimulatedBodyTurnsThemOn) {
+  game::CarAiBasic* c = driving_car(20);
+  auto ws = wheels(c);
+  frame();
+  EXPECT_EQ(wheels_on(ws), 0) << "slid by code, the car needs no wheels";
+  SceneObject* other = world.create_object("Other");
+  other->set_tag("Car");
+  other->add_component<engine::BoxCollider>();
+  hard_hit(c, other);
+  ASSERT_FALSE(c->Rb->is_kinematic());
+  EXPECT_EQ(wheels_on(ws), 4) << "a crashed car rolls on its wheels";
+  c->CarActive();
+  EXPECT_TRUE(c->Rb->is_kinematic());
+  EXPECT_EQ(wheels_on(ws), 0) << "woken, it is slid by code again";
+  c->Rb->set_kinematic(false);  // someone else hands the body to the simulation
+  frame();
+  EXPECT_EQ(wheels_on(ws), 4);
+}
+
+TEST_F(CarAiBasicTest, ACarTakenFromTheTrafficGetsItsWheelsBackAndAWreckKeepsTheOnesItLost) {
+  game::CarAiBasic* taken = driving_car(20);
+  auto taken_wheels = wheels(taken);
+  game::CarAiBasic* wreck = driving_car(25);
+  auto wreck_wheels = wheels(wreck);
+  auto* info = wreck->object().add_component<game::CarsInfoController>();
+  info->set_enabled(false);
+  frame();
+  ASSERT_EQ(wheels_on(taken_wheels) + wheels_on(wreck_wheels), 0);
+
+  world.destroy(taken);  // the driving model takes over
+  info->ThisCarExplosion = true;
+  world.destroy(wreck);
+  frame();
+  EXPECT_EQ(wheels_on(taken_wheels), 4);
+  EXPECT_EQ(wheels_on(wreck_wheels), 0);
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 // the edge of the view.
 #include <map>
 
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
 #include "game/population/AIHPath.h"
 #include "game/population/Path.h"
 #include "tests/scenarios/population/PopulationRun.h"
@@ -21,6 +24,21 @@ class CityLives : public PopulationRun {
   int active_pedestrians() const {
     int n = 0;
     for (auto* p : pedestrians()) n += p->object().active_self();
+    return n;
+  }
+  // Whether a ray straight down through `o`, triggers included, meets any of its parts.
+  bool ray_meets(engine::SceneObject& o) {
+    auto* physics = world.system<engine::PhysicsWorld>();
+    const engine::Vec3 top = o.position() + engine::Vec3(0, 20, 0);
+    for (const auto& hit :
+         physics->raycast_all(top, engine::Vec3(0, -1, 0), 40, engine::LayerMask::all(), true))
+      if (hit.object && hit.object->root() == o.root()) return true;
+    return false;
+  }
+  static int live_bodies_and_colliders(const engine::SceneObject& o) {
+    int n = 0;
+    for (auto* b : o.get_components_in_children<engine::RigidBody>(true)) n += b->live();
+    for (auto* c : o.get_components_in_children<engine::Collider>(true)) n += c->live();
     return n;
   }
 };
@@ -176,6 +194,47 @@ TEST_F(CityLives, MovingFiveHundredMetresParksWhatIsLeftBehindAndBringsItBackAtT
   EXPECT_GT(parked, 0) << "cars left behind parked";
   EXPECT_GT(woken, 0) << "and came back ahead";
   EXPECT_EQ(cars().size(), 7u);
+}
+
+TEST_F(CityLives, ParkedCarsAndPedestriansLeaveThePhysicsAndWalkersBonesStayOutOfIt) {
+  start(7);
+  simulate(2);
+  // A driving car is found by a ray through it; a walking pedestrian's limbs have no body.
+  int driving = 0;
+  for (auto* c : cars())
+    if (c->object().active_self() && !c->Driver) driving += ray_meets(c->object());
+  EXPECT_GT(driving, 0) << "driving cars are in the physics";
+  int walkers = 0;
+  for (auto* p : pedestrians()) {
+    if (!p->object().active_self()) continue;
+    ++walkers;
+    for (auto* b : p->object().get_components_in_children<engine::RigidBody>(true))
+      EXPECT_FALSE(b->live()) << "a walking pedestrian's bone " << b->object().name();
+  }
+  EXPECT_GT(walkers, 0);
+
+  // Run away until what was left behind parks.
+  const engine::Vec3 from = player->position();
+  int parked_cars = 0, parked_people = 0;
+  for (int step = 1; step <= 25 && (parked_cars == 0 || parked_people == 0); ++step) {
+    player->set_position(from + engine::Vec3(0, 0, -20.0f * step));
+    simulate(0.5f);
+    parked_cars = parked_people = 0;
+    for (auto* c : cars()) {
+      if (c->object().active_self()) continue;
+      ++parked_cars;
+      EXPECT_EQ(live_bodies_and_colliders(c->object()), 0) << c->object().name();
+      EXPECT_FALSE(ray_meets(c->object())) << "a parked car is not found by a ray";
+    }
+    for (auto* p : pedestrians()) {
+      if (p->object().active_self()) continue;
+      ++parked_people;
+      EXPECT_EQ(live_bodies_and_colliders(p->object()), 0) << p->object().name();
+      EXPECT_FALSE(ray_meets(p->object())) << "a parked pedestrian is not found by a ray";
+    }
+  }
+  EXPECT_GT(parked_cars, 0);
+  EXPECT_GT(parked_people, 0);
 }
 
 }  // namespace
