@@ -1,20 +1,26 @@
 #include "app/Demo.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
+#include "game/player/FreeCameraPlayer.h"
 #include "game/player/Player.h"
 
 namespace app {
 namespace {
 
-constexpr int kShotFrames[] = {240, 900, 1800, 2700, 3600};
+constexpr int kShotFrames[] = {240, 900, 1800, 2700, 3600, 4800, 6600, 8400, 10200};
+constexpr uint64_t kWalkEnd = 2400;  // then the pilot heads for the nearest parked car
 
 engine::InputEvent joystick(engine::Vec2 at) {
   engine::InputEvent e;
@@ -31,31 +37,209 @@ engine::InputEvent click(const std::string& button) {
   return e;
 }
 
-// Walks the player along the streets: the stick forward, a turn to the
-// right whenever a wall comes close ahead, and the run button for a stretch.
+engine::InputEvent button(const std::string& name, bool down) {
+  engine::InputEvent e = click(name);
+  if (!down) e.type = engine::InputEventType::ButtonRelease;
+  return e;
+}
+
+engine::InputEvent pointer(engine::InputEventType type, engine::Vec2 at) {
+  engine::InputEvent e;
+  e.type = type;
+  e.pointer = 1;
+  e.position = at;
+  return e;
+}
+
+// Signed angle in degrees from `from` to `to` about the up axis (positive: to the right).
+float turn_towards(engine::Vec3 from, engine::Vec3 to) {
+  from.y = to.y = 0;
+  if (glm::length(from) < 1e-4f || glm::length(to) < 1e-4f) return 0;
+  float a = engine::angle(from, to);
+  return glm::cross(from, to).y < 0 ? -a : a;
+}
+
+// Plays the demo through the input layer: walks the streets (the stick
+// forward, a turn when a wall comes close, the run button for a stretch),
+// then walks to the nearest parked car, taps it, gets in, drives round at
+// town speed and stops.
 class DemoPilot : public engine::Behaviour {
   ENGINE_COMPONENT(DemoPilot)
   float walked_m = 0;
   float driven_m = 0;
 
   void on_frame() override {
-    auto* input = world().system<engine::InputSystem>();
+    input_ = world().system<engine::InputSystem>();
     engine::SceneObject* player = world().find_with_tag("Player");
-    if (!input || !player) return;
+    if (!input_ || !player) return;
+    player_ = player->get_component<game::Player>();
     track(*player);
     uint64_t f = world().time().frame_count;
     if (f < 240) return;  // the city streams in and the player lands
-    if (f == 240) input->queue(joystick({0, 1}));
-    if (f == 1500 || f == 2700) {
-      input->queue(click("BtnSpeed"));
-      engine::InputEvent up = click("BtnSpeed");
-      up.type = engine::InputEventType::ButtonRelease;
-      input->queue(up);
+    switch (phase_) {
+      case Phase::Walk:
+        walk(*player, f);
+        break;
+      case Phase::ToCar:
+        go_to_car(*player, f);
+        break;
+      case Phase::Boarding:
+        board(f);
+        break;
+      case Phase::Drive:
+        drive(f);
+        break;
+      case Phase::Done:
+        break;
     }
-    steer(*input, *player);
   }
 
  private:
+  enum class Phase { Walk, ToCar, Boarding, Drive, Done };
+  void enter(Phase p, uint64_t f, const char* what) {
+    phase_ = p;
+    phase_start_ = f;
+    engine::log::info(std::string("demo: ") + what + " (frame " + std::to_string(f) + ")");
+  }
+
+  void walk(engine::SceneObject& player, uint64_t f) {
+    if (f == 240) input_->queue(joystick({0, 1}));
+    if (f == 1500) {
+      input_->queue(button("BtnSpeed", true));
+      input_->queue(button("BtnSpeed", false));
+    }
+    steer_on_foot(player);
+    if (f >= kWalkEnd) {
+      car_ = nearest_parked_car(player.position());
+      if (car_) {
+        engine::Vec3 c = car_->position(), me = player.position();
+        char where[160];
+        std::snprintf(where, sizeof where,
+                      "walking to the nearest parked car, %.0f m away (%.0f, %.0f from %.0f, %.0f)",
+                      engine::distance(c, me), c.x, c.z, me.x, me.z);
+        enter(Phase::ToCar, f, where);
+      } else {
+        input_->queue(joystick({0, 0}));
+        enter(Phase::Done, f, "no parked car in the city");
+      }
+    }
+  }
+
+  engine::SceneObject* nearest_parked_car(engine::Vec3 at) {
+    engine::SceneObject* best = nullptr;
+    for (engine::SceneObject* c : world().find_all_with_tag("Car"))
+      if (!best || engine::distance(c->position(), at) < engine::distance(best->position(), at))
+        best = c;
+    return best;
+  }
+
+  // Walks towards the car's left side, steering the stick at it.
+  void go_to_car(engine::SceneObject& player, uint64_t f) {
+    if (!car_ || f - phase_start_ > 2400) return give_up(f, "the car is out of reach");
+    engine::Vec3 spot = car_->position() - car_->right() * 3.0f;
+    engine::Vec3 to = spot - player.position();
+    to.y = 0;
+    if (glm::length(to) < 1.5f) {
+      input_->queue(joystick({0, 0}));
+      enter(Phase::Boarding, f, "at the car: tapping it");
+      return;
+    }
+    // The stick moves the player relative to the camera's view.
+    engine::SceneObject* cam = world().main_camera_object();
+    engine::Vec3 view = cam ? cam->forward() : player.forward();
+    float a = turn_towards(view, to) * engine::kDegToRad;
+    engine::Vec2 stick(std::sin(a), std::cos(a));
+    if (glm::length(stick - last_stick_) > 0.05f) {
+      input_->queue(joystick(stick));
+      last_stick_ = stick;
+    }
+  }
+
+  // Taps the car on the screen, accepts, and waits until seated.
+  void board(uint64_t f) {
+    uint64_t t = f - phase_start_;
+    if (t == 30) tap_car();
+    if (t == 35) input_->queue(click("SetAcceptEnterCarBtn"));
+    if (t == 36) {
+      engine::InputEvent up = click("SetAcceptEnterCarBtn");
+      up.type = engine::InputEventType::ButtonRelease;
+      input_->queue(up);
+    }
+    if (player_ && player_->drivering && player_->endingEnterCar) {
+      enter(Phase::Drive, f, "seated: driving");
+
+    } else if (t > 1200) {
+      give_up(f, "the car could not be boarded");
+    }
+  }
+
+  void tap_car() {
+    engine::SceneObject* rig = world().find_with_tag("Cam");
+    auto* cam = rig ? rig->get_component<game::FreeCameraPlayer>() : nullptr;
+    if (!cam || !cam->Cm || !car_) return;
+    engine::Vec3 px = cam->Cm->world_to_screen_point(car_->position() + engine::Vec3(0, 0.9f, 0));
+    input_->queue(pointer(engine::InputEventType::PointerDown, {px.x, px.y}));
+    input_->queue(pointer(engine::InputEventType::PointerUp, {px.x, px.y}));
+  }
+
+  // Town speed round the block the car stands beside: from junction to junction of
+  // the street grid (120 m apart), steering with the panel's left and right buttons.
+  void plan_loop(engine::Vec3 at, engine::Vec3 heading) {
+    constexpr float kPitch = 120;  // metres between street axes
+    auto snap = [&](float v) { return std::round(v / kPitch) * kPitch; };
+    // The junction ahead, then round the block on the side away from the city's edge.
+    engine::Vec3 j(snap(at.x + heading.x * kPitch * 0.5f), 0,
+                   snap(at.z + heading.z * kPitch * 0.5f));
+    float side = j.z + kPitch <= 480 ? kPitch : -kPitch;
+    float back = j.x + kPitch <= 480 ? kPitch : -kPitch;
+    route_ = {j, j + engine::Vec3(0, 0, side), j + engine::Vec3(back, 0, side),
+              j + engine::Vec3(back, 0, 0), at};
+    next_ = 0;
+    char b[256];
+    std::snprintf(b, sizeof b, "demo: driving round the block from %.0f, %.0f through %.0f, %.0f",
+                  at.x, at.z, j.x, j.z);
+    engine::log::info(b);
+  }
+
+  void drive(uint64_t f) {
+    uint64_t t = f - phase_start_;
+    engine::SceneObject* car = car_;  // the car the player boarded
+    auto* body = car ? car->get_component_in_children<engine::RigidBody>() : nullptr;
+    if (!car || !body) return give_up(f, "the car has no body");
+    if (route_.empty()) plan_loop(car->position(), car->forward());
+    float kmh = glm::length(body->velocity()) * 3.6f;
+    if (next_ < route_.size() && t < 6000) {
+      engine::Vec3 to = route_[next_] - car->position();
+      to.y = 0;
+      if (glm::length(to) < 12) ++next_;
+      float a = turn_towards(car->forward(), to);
+      hold("BtnRight", a > 6, right_);
+      hold("BtnLeft", a < -6, left_);
+      float limit = std::fabs(a) > 25 ? 15.0f : 35.0f;  // slow for the corners
+      hold("BtnGas", kmh < limit, gas_);
+    } else if (!braking_) {
+      hold("BtnGas", false, gas_);
+      hold("BtnRight", false, right_);
+      hold("BtnLeft", false, left_);
+      hold("BtnBrake", true, braking_);
+    } else if (kmh < 0.5f || t > 7200) {
+      hold("BtnBrake", false, braking_);
+      enter(Phase::Done, f, "parked");
+    }
+  }
+
+  // Presses or releases a panel button when its wanted state changes.
+  void hold(const char* name, bool down, bool& state) {
+    if (down == state) return;
+    input_->queue(button(name, down));
+    state = down;
+  }
+
+  void give_up(uint64_t f, const char* why) {
+    input_->queue(joystick({0, 0}));
+    enter(Phase::Done, f, why);
+  }
+
   void track(engine::SceneObject& player) {
     engine::Vec3 p = player.position();
     if (has_last_) {
@@ -63,8 +247,7 @@ class DemoPilot : public engine::Behaviour {
       d.y = 0;
       float step = glm::length(d);
       if (step < 5) {  // a teleport or a scene change is not walking
-        auto* pl = player.get_component<game::Player>();
-        if (pl && pl->drivering)
+        if (player_ && player_->drivering)
           driven_m += step;
         else
           walked_m += step;
@@ -75,7 +258,7 @@ class DemoPilot : public engine::Behaviour {
   }
 
   // A wall within a few metres ahead: hold the stick to the right until clear.
-  void steer(engine::InputSystem& input, engine::SceneObject& player) {
+  void steer_on_foot(engine::SceneObject& player) {
     auto* physics = world().system<engine::PhysicsWorld>();
     if (!physics) return;
     engine::Vec3 from = player.position() + engine::Vec3(0, 1.0f, 0);
@@ -86,13 +269,22 @@ class DemoPilot : public engine::Behaviour {
     bool blocked = physics->raycast(from, ahead, 4.0f).has_value();
     if (blocked != turning_) {
       turning_ = blocked;
-      input.queue(joystick(turning_ ? engine::Vec2(1, 0.3f) : engine::Vec2(0, 1)));
+      input_->queue(joystick(turning_ ? engine::Vec2(1, 0.3f) : engine::Vec2(0, 1)));
     }
   }
 
+  engine::InputSystem* input_ = nullptr;
+  game::Player* player_ = nullptr;
+  engine::SceneObject* car_ = nullptr;
+  Phase phase_ = Phase::Walk;
+  uint64_t phase_start_ = 0;
+  engine::Vec2 last_stick_{0, 1};
   engine::Vec3 last_{0, 0, 0};
   bool has_last_ = false;
   bool turning_ = false;
+  bool gas_ = false, left_ = false, right_ = false, braking_ = false;
+  std::vector<engine::Vec3> route_;  // junctions to drive through, then the start
+  size_t next_ = 0;
 };
 
 }  // namespace

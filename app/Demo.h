@@ -23,7 +23,7 @@ struct DemoSummary {
   std::string line() const;
 };
 
-inline constexpr int kDemoFrames = 3900;  // a minute of walking, then a little more
+inline constexpr int kDemoFrames = 12000;  // a minute on foot, then a drive round the block
 
 // Adds the demo's autopilot to a world whose play scene is loaded, and asks
 // for its screenshots; `shots_dir` is created when missing.
