@@ -1,5 +1,7 @@
 #include "content/attach/PlayerAttach.h"
 
+#include "content/attach/ControlStyle.h"
+
 #include <memory>
 
 #include "content/CityLayers.h"
@@ -90,33 +92,13 @@ void ensure_canvas(SceneObject* o) {
   }
 }
 
-// Touch controls are see-through so the street stays visible behind them.
-constexpr engine::Color kControlTint{0.08f, 0.09f, 0.11f, 0.45f};
-
-// A caption centred on a control.
-void add_caption(SceneObject* control, const char* caption) {
-  if (!caption || control->find_child("Caption")) return;
-  SceneObject* label = control->add_child("Caption");
-  auto* r = label->add_component<engine::RectTransform>();
-  r->anchor_min = {0, 0};
-  r->anchor_max = {1, 1};
-  r->size_delta = {0, 0};
-  auto* t = label->add_component<engine::UiText>();
-  t->text = caption;
-  t->font_size = 26;
-  t->color = {1, 1, 1, 0.9f};
-  t->alignment = engine::TextAlign::MiddleCenter;
-}
-
 // A button that calls `method` on `target`'s behaviours when clicked (or while held).
 void bind_button(SceneObject* button, SceneObject* target, const char* click, Vec2 at,
                  const char* press = nullptr, const char* release = nullptr,
                  const char* caption = nullptr) {
   if (!button || !target) return;
   ensure_rect(button, {1, 0}, at, {110, 110});
-  if (!button->get_component<engine::UiImage>())
-    button->add_component<engine::UiImage>()->color = kControlTint;
-  add_caption(button, caption);
+  style_control(button, caption);
   auto* b = button->get_component<engine::UiButton>();
   if (!b) b = button->add_component<engine::UiButton>();
   if (click) b->on_click = {target, click, {}};

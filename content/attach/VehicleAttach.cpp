@@ -1,5 +1,7 @@
 #include "content/attach/VehicleAttach.h"
 
+#include "content/attach/ControlStyle.h"
+
 #include <algorithm>
 
 #include "content/templates/CarRigData.h"
@@ -54,8 +56,8 @@ SceneObject* object_of(const engine::Ref<SceneObject>& r) {
 }
 
 // A square control `at` canvas units in from a screen corner.
-engine::UiButton* button_at(SceneObject* o, engine::Vec2 corner, engine::Vec2 at,
-                            float size = 120) {
+engine::UiButton* button_at(SceneObject* o, engine::Vec2 corner, engine::Vec2 at, float size = 120,
+                            const char* caption = nullptr) {
   if (!o) return nullptr;
   if (!o->get_component<engine::RectTransform>()) {
     auto* r = o->add_component<engine::RectTransform>();
@@ -63,7 +65,7 @@ engine::UiButton* button_at(SceneObject* o, engine::Vec2 corner, engine::Vec2 at
     r->anchored_position = {corner.x == 1 ? -at.x : at.x, corner.y == 1 ? -at.y : at.y};
     r->size_delta = {size, size};
   }
-  if (!o->get_component<engine::UiImage>()) o->add_component<engine::UiImage>();
+  style_control(o, caption);
   auto* b = o->get_component<engine::UiButton>();
   return b ? b : o->add_component<engine::UiButton>();
 }
@@ -243,16 +245,18 @@ void attach_cars_controller(engine::World& world, const PlaySceneParts& parts) {
     const char* press;
     const char* release;
     engine::Vec2 corner, at;
+    const char* caption;
   };
   for (const Binding& b :
-       {Binding{"BtnGas", "Go", "Stop", {1, 0}, {60, 60}},
-        Binding{"BtnBrake", "BrakeDown", "BrakeUp", {1, 0}, {200, 60}},
-        Binding{"BtnHandBrake", "HandBrakDowne", "HandBrakUp", {1, 0}, {340, 60}},
-        Binding{"BtnLeft", "LeftBtnDown", "LeftBtnUp", {0, 0}, {60, 60}},
-        Binding{"BtnRight", "RightBtnDown", "RightBtnUp", {0, 0}, {200, 60}},
-        Binding{"BtnHorn", "HornDown", "HornUp", {1, 0}, {60, 200}},
-        Binding{"BtnExit", "", "Exit", {1, 1}, {60, 60}}}) {
-    engine::UiButton* button = button_at(drive->find_child(b.button), b.corner, b.at);
+       {Binding{"BtnGas", "Go", "Stop", {1, 0}, {60, 60}, "GAS"},
+        Binding{"BtnBrake", "BrakeDown", "BrakeUp", {1, 0}, {200, 60}, "BRAKE"},
+        Binding{"BtnHandBrake", "HandBrakDowne", "HandBrakUp", {1, 0}, {340, 60}, "HAND"},
+        Binding{"BtnLeft", "LeftBtnDown", "LeftBtnUp", {0, 0}, {60, 60}, "<"},
+        Binding{"BtnRight", "RightBtnDown", "RightBtnUp", {0, 0}, {200, 60}, ">"},
+        Binding{"BtnHorn", "HornDown", "HornUp", {1, 0}, {60, 200}, "HORN"},
+        Binding{"BtnExit", "", "Exit", {1, 1}, {60, 60}, "EXIT"}}) {
+    engine::UiButton* button =
+        button_at(drive->find_child(b.button), b.corner, b.at, 120, b.caption);
     if (!button) continue;
     if (*b.press) {
       button->on_press = {cars, b.press, {}};
@@ -261,14 +265,16 @@ void attach_cars_controller(engine::World& world, const PlaySceneParts& parts) {
       button->on_click = {cars, b.release, {}};
     }
   }
-  if (engine::UiButton* button = button_at(model->TaxiBtnWork.get(), {1, 1}, {200, 60}))
+  if (engine::UiButton* button =
+          button_at(model->TaxiBtnWork.get(), {1, 1}, {200, 60}, 120, "TAXI"))
     button->on_click = {parts.player, "TaxiWorkBtn", {}};
   if (parts.player)
     if (auto* player = parts.player->get_component<game::Player>()) {
       if (!player->RayPos) player->RayPos = parts.player->find_descendant("RayPos");
       if (!player->BtnAccept && foot) player->BtnAccept = foot->find_child("SetAcceptEnterCarBtn");
       if (player->BtnAccept) {
-        engine::UiButton* button = button_at(player->BtnAccept.get(), {1, 0}, {60, 320}, 140);
+        engine::UiButton* button =
+            button_at(player->BtnAccept.get(), {1, 0}, {60, 320}, 140, "ENTER");
         button->on_click = {parts.player, "SetAcceptEnterCarBtn", {}};
         player->BtnAccept->set_active(false);
       }
