@@ -2,6 +2,7 @@
 // cars on their lanes in the graph's direction, pedestrians on the
 // sidewalks; what is left behind parks and comes back only at seen points at
 // the edge of the view.
+#include <algorithm>
 #include <map>
 
 #include "engine/physics/Collider.h"
@@ -161,10 +162,15 @@ TEST_F(CityLives, MovingFiveHundredMetresParksWhatIsLeftBehindAndBringsItBackAtT
   std::map<const engine::SceneObject*, bool> was_active;
   for (auto* c : cars()) was_active[&c->object()] = c->object().active_self();
   int parked = 0, woken = 0;
+  // 500 m through the city in 20 m steps: up the avenue, then along a cross street,
+  // so the way stays among the streets whatever the spawn point.
   const engine::Vec3 from = player->position();
-  const engine::Vec3 heading(0, 0, -1);  // down the avenue, 500 m in steps
+  const engine::Vec3 first(0, 0, from.z < 240 ? 1.0f : -1.0f);
+  const engine::Vec3 second(from.x < 240 ? 1.0f : -1.0f, 0, 0);
   for (int step = 1; step <= 25; ++step) {
-    player->set_position(from + heading * (20.0f * step));
+    const int along_first = std::min(step, 12);
+    player->set_position(from + first * (20.0f * along_first) +
+                         second * (20.0f * static_cast<float>(step - along_first)));
     for (int f = 0; f < 30; ++f) {
       world.tick(options.frame_seconds);
       ASSERT_LE(manager->AllCarsInCity.size(), 7u);
