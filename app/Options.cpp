@@ -37,6 +37,7 @@ std::string usage() {
          "  --at FRAME            frame of the screenshot (default 1)\n"
          "  --size WxH            window or offscreen size (default 1280x720)\n"
          "  --fly                 free camera (mouse and keys)\n"
+         "  --fly-view above|street  where the free camera starts (default above)\n"
          "  --demo                scripted walk through the city, with screenshots\n"
          "  --demo-dir DIR        folder for the demo's screenshots (default demo-shots)\n"
          "  --help                this text\n";
@@ -96,6 +97,14 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         error = "--size: expected WIDTHxHEIGHT, got \"" + v + "\"";
         return std::nullopt;
       }
+    } else if (a == "--fly-view") {
+      if (!value(v)) return std::nullopt;
+      if (v != "above" && v != "street") {
+        error = "--fly-view: expected above or street, got \"" + v + "\"";
+        return std::nullopt;
+      }
+      o.fly = true;
+      o.fly_street = v == "street";
     } else if (a == "--data-dir") {
       if (!value(o.data_dir)) return std::nullopt;
     } else if (a == "--scene") {

@@ -125,7 +125,9 @@ void choose_story_start(engine::World& world, const Options& o) {
 
 void prepare_run(engine::World& world, const Options& o) {
 #if APP_HAS_CONTENT
-  if (o.fly) content::add_fly_camera(world);
+  if (o.fly)
+    content::add_fly_camera(world,
+                            o.fly_street ? content::FlyView::Street : content::FlyView::Above);
 #else
   if (o.fly) engine::log::warn("--fly: this build has no content");
 #endif
