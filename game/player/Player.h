@@ -143,43 +143,43 @@ class Player : public engine::Behaviour {
   // (game/player/PlayerVehicles.cpp; list_fields and list_methods take these in
   // through list_vehicle_fields and list_vehicle_methods)
  public:
-  ObjRef MotorTrans;         // the motorbike being mounted
-  ObjRef CarDoor;            // entry point in use: "Door_FL"/"Door_FR", or "Enter_Point_L"/"_R"
-  ObjRef CardoorMainBon;     // the door's hinge, carrying its CarDoorsInfo
-  float whitForCancelEnterCar = 0;  // seconds the screen has been held during an entry
-  bool cancelEnterCar = false;      // an entry cancel is pending
+  ObjRef MotorTrans;      // the motorbike being mounted
+  ObjRef CarDoor;         // entry point in use: "Door_FL"/"Door_FR", or "Enter_Point_L"/"_R"
+  ObjRef CardoorMainBon;  // the door's hinge, carrying its CarDoorsInfo
+  float whitForCancelEnterCar = 0;         // seconds the screen has been held during an entry
+  bool cancelEnterCar = false;             // an entry cancel is pending
   ObjRef GetPoliceFallowing_DriveringMod;  // kept for the police pursuit
-  bool AcceptEnterCar = false;      // the player accepted the entry
-  bool RequastEnterCar = false;     // a car was tapped and the accept button shows
-  float TimerHideBtnAccept = 0;     // seconds the accept button has shown
-  ObjRef RayPos;                    // eye point of the door line-of-sight ray
-  ObjRef ChairPos;                  // the driver's seat of the vehicle
-  float DisDoor = 0.6f;             // metres from the door at which the walk ends
-  float RotateValue = 6;            // turning rate towards the door while walking, per second
-  bool closeDoor = false;           // the close-door animation has started
-  bool doorOpen = false;            // the alignment at the door has finished
-  bool lDoor = false;               // entering by the left front door
+  bool AcceptEnterCar = false;             // the player accepted the entry
+  bool RequastEnterCar = false;            // a car was tapped and the accept button shows
+  float TimerHideBtnAccept = 0;            // seconds the accept button has shown
+  ObjRef RayPos;                           // eye point of the door line-of-sight ray
+  ObjRef ChairPos;                         // the driver's seat of the vehicle
+  float DisDoor = 0.6f;                    // metres from the door at which the walk ends
+  float RotateValue = 6;   // turning rate towards the door while walking, per second
+  bool closeDoor = false;  // the close-door animation has started
+  bool doorOpen = false;   // the alignment at the door has finished
+  bool lDoor = false;      // entering by the left front door
   std::vector<ObjRef> GetDriverPathsEnter;  // walk-around points to the door, filled by the car
-  bool GetCarChap = false;          // the car lies on its side or roof
+  bool GetCarChap = false;                  // the car lies on its side or roof
   engine::Ref<CarsInfoController> CarsInfoControllerSc;  // record of CarObj
-  std::vector<float> GetDisFristPoints;  // metres to each walk-around point
-  ObjRef TargetPointDriver;         // the walk-around point being walked to
-  float MiniNum = 0;                // metres: smallest point distance found; 0 = none yet
-  bool hitCar = false;              // the last door ray was blocked by the car itself
-  bool radyEnterMotor = false;      // the alignment at the motorbike has finished
+  std::vector<float> GetDisFristPoints;                  // metres to each walk-around point
+  ObjRef TargetPointDriver;                              // the walk-around point being walked to
+  float MiniNum = 0;            // metres: smallest point distance found; 0 = none yet
+  bool hitCar = false;          // the last door ray was blocked by the car itself
+  bool radyEnterMotor = false;  // the alignment at the motorbike has finished
   engine::Ref<engine::Behaviour> getMotorInfoSc;  // the motorbike's record
-  bool MotorChape = false;          // the motorbike lies on its side
-  float timer1 = 0;                 // seconds: alignment and door-closing timer
-  bool endingEnterCar = false;      // seated and the door closed
-  bool EndExitCar = false;          // the exit animation has finished
-  bool JumpExitCar = false;         // jumping out of a moving car
-  bool WatingActiveCC = false;      // the exit found a body in front of the character
-  bool ExitMotorActive = false;     // dismounting a motorbike
-  ObjRef BtnAccept;                 // the button that accepts the car entry
-  bool TaxiDrivering = false;       // the taxi job runs
-  ObjRef YorPassenger;              // the current taxi passenger
-  ObjRef YourTaxi;                  // the taxi of the running job
-  float DisOfYourTaxi = 0;          // metres from the player on foot to the taxi
+  bool MotorChape = false;                        // the motorbike lies on its side
+  float timer1 = 0;                               // seconds: alignment and door-closing timer
+  bool endingEnterCar = false;                    // seated and the door closed
+  bool EndExitCar = false;                        // the exit animation has finished
+  bool JumpExitCar = false;                       // jumping out of a moving car
+  bool WatingActiveCC = false;                    // the exit found a body in front of the character
+  bool ExitMotorActive = false;                   // dismounting a motorbike
+  ObjRef BtnAccept;                               // the button that accepts the car entry
+  bool TaxiDrivering = false;                     // the taxi job runs
+  ObjRef YorPassenger;                            // the current taxi passenger
+  ObjRef YourTaxi;                                // the taxi of the running job
+  float DisOfYourTaxi = 0;                        // metres from the player on foot to the taxi
 
   void SetAcceptEnterCarBtn();
   void EnterCar();
