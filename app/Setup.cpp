@@ -82,6 +82,7 @@ void install_facilities(engine::World& world, const Options& o) {
   // Headless runs that want pictures draw offscreen with the software renderer.
   r.headless = o.headless && !offscreen_shots;
   r.offscreen = o.headless || !has_display;
+  r.draw_requested_frames_only = o.headless && offscreen_shots;
   if (r.offscreen && !r.headless && !std::getenv("SDL_VIDEODRIVER"))
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
   engine::install_render(world, r);

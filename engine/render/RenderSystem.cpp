@@ -465,7 +465,11 @@ void RenderSystem::build_frame(World& world, FrameData& frame) {
 void RenderSystem::render(World& world) {
   const auto start = std::chrono::steady_clock::now();
   Metrics& metrics = world.metrics();
-  if (gl_) {
+  const uint64_t now = world.time().frame_count;
+  bool wanted = !options_.draw_requested_frames_only ||
+                std::any_of(shots_.begin(), shots_.end(),
+                            [now](const PendingShot& s) { return s.frame <= now; });
+  if (gl_ && wanted) {
     build_frame(world, *frame_);
     GlRenderer::Stats stats = gl_->draw(*frame_);
     metrics.set("render.draw_calls", stats.draw_calls);
@@ -478,7 +482,6 @@ void RenderSystem::render(World& world) {
     metrics.set("render.triangles", 0);
   }
   overlay_.clear();
-  const uint64_t now = world.time().frame_count;
   for (auto it = shots_.begin(); it != shots_.end();) {
     if (it->frame <= now) {
       write_screenshot(it->path);

@@ -40,6 +40,9 @@ struct RenderOptions {
   bool vsync = true;
   // Draw with GL without a display (SDL's offscreen driver); ignored when headless.
   bool offscreen = false;
+  // Runs that only take pictures draw just the frames a screenshot was asked for
+  // (visibility is still worked out every frame).
+  bool draw_requested_frames_only = false;
 };
 
 class RenderSystem : public System {

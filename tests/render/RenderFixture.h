@@ -32,10 +32,12 @@ struct RenderWorld {
   engine::RenderSystem* render = nullptr;
   std::vector<std::string> journal;
 
-  explicit RenderWorld(bool gl = false, int width = 320, int height = 180) {
+  explicit RenderWorld(bool gl = false, int width = 320, int height = 180,
+                       bool pictures_only = false) {
     engine::RenderOptions o;
     o.headless = !gl;
     o.offscreen = gl;
+    o.draw_requested_frames_only = pictures_only;
     o.width = width;
     o.height = height;
     render = engine::install_render(world, o);

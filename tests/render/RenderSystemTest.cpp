@@ -106,4 +106,21 @@ TEST(RenderSystem, ARequestedScreenshotIsWrittenAfterItsFrame) {
   EXPECT_GT(std::abs(box.r - clear.r) + std::abs(box.b - clear.b), 0.1f);
 }
 
+TEST(RenderSystem, APicturesOnlyRunDrawsJustTheFramesItPhotographs) {
+  RenderWorld w(true, 320, 180, /*pictures_only=*/true);
+  if (!w.render->gl_available()) GTEST_SKIP() << "no GL context can be made here";
+  two_kinds(w);
+  auto path = std::filesystem::temp_directory_path() / "boulevard_pictures_only.png";
+  std::filesystem::remove(path);
+  w.render->request_screenshot(path.string(), 2);
+  w.frame();
+  EXPECT_EQ(w.world.metrics().get("render.draw_calls"), 0) << "frame 1 is not photographed";
+  w.frame();
+  EXPECT_EQ(w.world.metrics().get("render.draw_calls"), 3) << "frame 2 is";
+  ASSERT_TRUE(std::filesystem::exists(path));
+  w.frame();
+  EXPECT_EQ(w.world.metrics().get("render.draw_calls"), 0);
+  std::filesystem::remove(path);
+}
+
 }  // namespace

@@ -17,6 +17,7 @@
 #include "game/gamestate/GameState.h"
 #include "game/player/FreeCameraPlayer.h"
 #include "game/player/Player.h"
+#include "tests/scenarios/ScriptLines.h"
 
 namespace scenario {
 
@@ -60,21 +61,7 @@ class PlayRun : public ::testing::Test {
 
   // Input-script lines; "+N" at the start of a line means N frames from now.
   void script(const std::string& lines) {
-    std::string text;
-    size_t start = 0;
-    while (start < lines.size()) {
-      size_t end = lines.find('\n', start);
-      std::string line = lines.substr(start, end == std::string::npos ? end : end - start);
-      if (!line.empty() && line[0] == '+') {
-        size_t space = line.find(' ');
-        uint64_t offset = std::stoull(line.substr(1, space - 1));
-        line = std::to_string(world.time().frame_count + offset) + line.substr(space);
-      }
-      text += line + "\n";
-      if (end == std::string::npos) break;
-      start = end + 1;
-    }
-    auto parsed = engine::parse_input_script(text, "scenario");
+    auto parsed = script_from_lines(lines, world.time().frame_count, "scenario");
     ASSERT_TRUE(parsed.errors.empty()) << parsed.errors.front();
     input()->set_script(parsed.script);
   }

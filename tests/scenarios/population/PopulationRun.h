@@ -18,6 +18,7 @@
 #include "game/population/AIPepolCity.h"
 #include "game/population/AiControl.h"
 #include "game/population/CarAiBasic.h"
+#include "tests/scenarios/ScriptLines.h"
 
 namespace population_scenario {
 
@@ -57,21 +58,8 @@ class PopulationRun : public ::testing::Test {
 
   // Input-script lines; "+N" at the start of a line means N frames from now.
   void script(const std::string& lines) {
-    std::string text;
-    size_t start = 0;
-    while (start < lines.size()) {
-      size_t end = lines.find('\n', start);
-      std::string line = lines.substr(start, end == std::string::npos ? end : end - start);
-      if (!line.empty() && line[0] == '+') {
-        size_t space = line.find(' ');
-        uint64_t offset = std::stoull(line.substr(1, space - 1));
-        line = std::to_string(world.time().frame_count + offset) + line.substr(space);
-      }
-      text += line + "\n";
-      if (end == std::string::npos) break;
-      start = end + 1;
-    }
-    auto parsed = engine::parse_input_script(text, "population scenario");
+    auto parsed =
+        scenario::script_from_lines(lines, world.time().frame_count, "population scenario");
     ASSERT_TRUE(parsed.errors.empty()) << parsed.errors.front();
     world.system<engine::InputSystem>()->set_script(parsed.script);
   }
