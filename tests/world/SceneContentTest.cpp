@@ -12,6 +12,8 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Bounds.h"
 #include "engine/render/Camera.h"
+#include "game/player/ClimbingTags.h"
+#include "game/player/TaggerChangeCamPos.h"
 
 namespace content {
 namespace {
@@ -281,6 +283,34 @@ TEST_F(PlayScene, the_city_graph_survives_a_trip_through_a_scene_file) {
     }
     EXPECT_EQ(a->MiniPath, b->MiniPath);
   }
+}
+
+}  // namespace
+}  // namespace content
+
+namespace content {
+namespace {
+
+TEST_F(PlayScene, LaddersAndFixedCameraZonesCarryTheirBehaviours) {
+  int feet = 0, tops = 0, zones = 0;
+  for (SceneObject* o : w().objects()) {
+    auto* m = o->get_component<CityMarkerData>();
+    if (!m) continue;
+    if (m->kind == "Ladder" || m->kind == "LadderTop") {
+      auto* tags = o->get_component<game::ClimbingTags>();
+      ASSERT_NE(tags, nullptr) << o->name();
+      feet += tags->StartClimbT;
+      tops += tags->EndClimbings;
+    } else if (m->kind == "CameraZone") {
+      auto* swap = o->get_component<game::TaggerChangeCamPos>();
+      ASSERT_NE(swap, nullptr) << o->name();
+      EXPECT_TRUE(swap->CameraActive) << "the zone knows its own camera";
+      ++zones;
+    }
+  }
+  EXPECT_GT(feet, 0);
+  EXPECT_EQ(feet, tops) << "every ladder has a foot and a top";
+  EXPECT_GT(zones, 0);
 }
 
 }  // namespace
