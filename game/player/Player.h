@@ -200,6 +200,9 @@ class Player : public engine::Behaviour {
   void EndTaxiDrivering();
   void list_vehicle_fields(engine::FieldList& f);
   void list_vehicle_methods(engine::MethodList& m);
+  // Turns to the vehicle's heading and stands on `spot`; sets `aligned` once there long enough.
+  void align_at(const engine::SceneObject& vehicle, const engine::SceneObject& spot, float step,
+                bool& aligned);
 
  private:
   void Drivering();

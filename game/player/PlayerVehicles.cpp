@@ -221,17 +221,7 @@ void Player::EnterCar() {
   GetDisFristPoints.clear();
   if (an) an->set_bool("RunToCar", false);
   endRay = true;
-  const Quat own = object().rotation();
-  const Quat car_rot = car->rotation();
-  object().set_rotation(
-      engine::slerp(own, engine::quat_xyzw(own.x, car_rot.y, own.z, car_rot.w), 5 * step));
-  if (!doorOpen) {
-    const Vec3 p = object().position();
-    object().set_position({door->position().x, p.y, door->position().z});
-    endLookingDoor = true;
-    timer1 += step;
-    if (timer1 >= kAlignSeconds) doorOpen = true;
-  }
+  align_at(*car, *door, step, doorOpen);
   const bool left = door->name() == "Door_FL";
   if (doorOpen) {
     timer1 = 0;
@@ -627,19 +617,11 @@ void Player::EnterMotor() {
     return;
   }
   if (an) an->set_bool("RunToCar", false);
-  const Quat own = object().rotation();
-  const Quat bike_rot = bike->rotation();
-  object().set_rotation(
-      engine::slerp(own, engine::quat_xyzw(own.x, bike_rot.y, own.z, bike_rot.w), 5 * step));
-  if (!radyEnterMotor) {
-    const Vec3 p = object().position();
-    object().set_position({point->position().x, p.y, point->position().z});
-    endLookingDoor = true;
-    timer1 += step;
-    if (timer1 >= kAlignSeconds) radyEnterMotor = true;
-  } else if (MotorChape) {
+  const bool was_ready = radyEnterMotor;
+  align_at(*bike, *point, step, radyEnterMotor);
+  if (was_ready && MotorChape) {
     call_partner(getMotorInfoSc.get(), "ReChap");  // the bike is set upright first
-  } else {
+  } else if (was_ready) {
     timer1 = 0;
     call_partner(getMotorInfoSc.get(), "EndParkingMod");
     if (object().parent() != bike) object().set_parent(bike);
@@ -823,6 +805,20 @@ void Player::list_vehicle_methods(engine::MethodList& m) {
   m.add("EndTaxiDrivering", [this] { EndTaxiDrivering(); });
   m.add("SetDriverWalking_Ai_Controler_Enter", [this] { SetDriverWalking_Ai_Controler_Enter(); });
   m.add("SetDriverWalking_Ai_Controler_Exit", [this] { SetDriverWalking_Ai_Controler_Exit(); });
+}
+
+void Player::align_at(const engine::SceneObject& vehicle, const engine::SceneObject& spot,
+                      float step, bool& aligned) {
+  const Quat own = object().rotation();
+  const Quat heading = vehicle.rotation();
+  object().set_rotation(
+      engine::slerp(own, engine::quat_xyzw(own.x, heading.y, own.z, heading.w), 5 * step));
+  if (aligned) return;
+  const Vec3 p = object().position();
+  object().set_position({spot.position().x, p.y, spot.position().z});
+  endLookingDoor = true;
+  timer1 += step;
+  if (timer1 >= kAlignSeconds) aligned = true;
 }
 
 }  // namespace game
