@@ -25,6 +25,11 @@ class Canvas : public Component {
   Vec2 size(const Screen& screen) const;
 
   void list_fields(FieldList& fields) override;
+
+ protected:
+  // The UI facility keeps a list of canvases, so a frame never searches the world for them.
+  void on_attach() override;
+  void on_detach() override;
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine {
 
@@ -20,6 +21,14 @@ float Canvas::scale_factor(const Screen& screen) const {
 Vec2 Canvas::size(const Screen& screen) const {
   float s = scale_factor(screen);
   return s > 0 ? Vec2(screen.width, screen.height) / s : Vec2(0, 0);
+}
+
+void Canvas::on_attach() {
+  if (auto* ui = world().system<UiSystem>()) ui->add_canvas(this);
+}
+
+void Canvas::on_detach() {
+  if (auto* ui = world().system<UiSystem>()) ui->remove_canvas(this);
 }
 
 void Canvas::list_fields(FieldList& f) {

@@ -90,11 +90,11 @@ UiSystem::~UiSystem() = default;
 
 // ---- Which objects, in what order ------------------------------------------------------------
 
-const std::vector<UiSystem::Node>& UiSystem::nodes(World& world) {
+const std::vector<UiSystem::Node>& UiSystem::nodes(World& /*world*/) {
   if (!nodes_dirty_) return nodes_;
   nodes_.clear();
   std::vector<Canvas*> roots;
-  for (Canvas* c : world.find_components<Canvas>()) {
+  for (Canvas* c : canvases_) {
     if (!c->live()) continue;
     SceneObject* p = c->object().parent();
     while (p && !p->get_component<Canvas>()) p = p->parent();
@@ -116,6 +116,16 @@ const std::vector<UiSystem::Node>& UiSystem::nodes(World& world) {
   for (Canvas* c : roots) collect(collect, &c->object(), 1, true, true);
   nodes_dirty_ = false;
   return nodes_;
+}
+
+void UiSystem::add_canvas(Canvas* c) {
+  if (std::find(canvases_.begin(), canvases_.end(), c) == canvases_.end()) canvases_.push_back(c);
+  nodes_dirty_ = true;
+}
+
+void UiSystem::remove_canvas(Canvas* c) {
+  canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), c), canvases_.end());
+  nodes_dirty_ = true;
 }
 
 std::vector<SceneObject*> UiSystem::draw_order(World& world) {
@@ -410,7 +420,14 @@ void UiSystem::draw(World& world) {
 
 UiSystem* install_ui(World& world) {
   register_ui_components();
-  return world.add_system(std::make_unique<UiSystem>());
+  if (auto* existing = world.system<UiSystem>()) return existing;
+  auto* ui = world.add_system(std::make_unique<UiSystem>());
+  // Canvases made before the facility existed join it now.
+  for (SceneObject* o : world.objects())
+    for (const auto& c : o->components())
+      if (auto* canvas = dynamic_cast<Canvas*>(c.get()); canvas && canvas->attached())
+        ui->add_canvas(canvas);
+  return ui;
 }
 
 void register_ui_components() {

@@ -32,6 +32,7 @@
 
 namespace engine {
 
+class Canvas;
 class World;
 class SceneObject;
 class Font;
@@ -60,6 +61,10 @@ class UiSystem : public System {
   // place) instead of pressing it, and presses do not tap the world.
   void set_layout_editing(bool on) { editing_ = on; }
   bool layout_editing() const { return editing_; }
+
+  // Canvases in the world, in the order they joined it (kept by the canvases themselves).
+  void add_canvas(Canvas* c);
+  void remove_canvas(Canvas* c);
 
   // UI objects in drawing order.
   std::vector<SceneObject*> draw_order(World& world);
@@ -92,6 +97,7 @@ class UiSystem : public System {
 
   std::vector<Node> nodes_;
   bool nodes_dirty_ = true;
+  std::vector<Canvas*> canvases_;
   std::map<int, Capture> captures_;       // by pointer id
   std::map<int, bool> over_ui_;           // by pointer id, for this press
   std::map<std::string, Capture> named_;  // presses and joysticks held by name

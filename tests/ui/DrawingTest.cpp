@@ -93,6 +93,27 @@ TEST_F(Drawing, LaterSiblingsAndHigherCanvasesDrawLater) {
   EXPECT_EQ(names, (std::vector<std::string>{"Canvas", "A", "B", "Top", "C"}));
 }
 
+TEST(DrawingCanvases, ACanvasMadeBeforeTheUiExistedIsDrawnAndADestroyedOneIsNot) {
+  engine::World world;
+  auto make = [&](const char* name) {
+    SceneObject* o = world.create_object(name);
+    o->add_component<engine::Canvas>();
+    o->add_component<engine::RectTransform>();
+    return o;
+  };
+  make("Early");
+  engine::UiSystem* ui = engine::install_ui(world);
+  SceneObject* late = make("Late");
+  std::vector<std::string> names;
+  for (SceneObject* o : ui->draw_order(world)) names.push_back(o->name());
+  EXPECT_EQ(names, (std::vector<std::string>{"Early", "Late"}));
+  world.destroy(late);
+  world.tick(0.02f);
+  names.clear();
+  for (SceneObject* o : ui->draw_order(world)) names.push_back(o->name());
+  EXPECT_EQ(names, (std::vector<std::string>{"Early"}));
+}
+
 TEST_F(Drawing, PersianTextIsDrawnGlyphByGlyphLeftToRightAsStored) {
   // "saved", with a space at each end: five letters in presentation forms.
   const std::string saved = test::persian_texts().at(4);
