@@ -38,6 +38,7 @@ SceneObject* build_camera_rig(engine::World& w, SceneObject* player, PlayScenePa
   SceneObject* arrow = follow->add_child("PointerArrow");
   arrow->set_local_position({0, 1, 0});
   parts::box_visual(arrow, {0.2f, 0.05f, 0.6f}, {}, {1, 0.85f, 0.1f}, "emissive");
+  arrow->set_active(false);  // shown only while there is an objective to point at
   SceneObject* rain = follow->add_child("RainPosInst");
   rain->set_local_position({0, 15, 0});
   return rig;

@@ -45,8 +45,12 @@ TEST_F(PlayScene, central_objects_are_found_by_their_tags_and_names) {
         "WaterControl", "MainCamera", "LightPooling", "LightPooling_Metal"})
     EXPECT_NE(w().find_with_tag(tag), nullptr) << tag;
   for (const char* name : {"Canvas_ControllerPlayer", "DirectionalLight", "CityLogic",
-                           "PlayerParent", "PointerArrow", "GameMenu", "RepairShop"})
+                           "PlayerParent", "GameMenu", "RepairShop"})
     EXPECT_NE(w().find_by_name(name), nullptr) << name;
+  // The objective pointer waits hidden until there is an objective.
+  SceneObject* arrow = w().find_with_tag("Player")->find_descendant("PointerArrow");
+  ASSERT_NE(arrow, nullptr);
+  EXPECT_FALSE(arrow->active_self());
   // Panels that start hidden are still there, under the interface root.
   for (const char* panel : {"Driver_UI", "Motor_UI", "RepairMenu", "PnlAddMony"})
     EXPECT_NE(w().find_by_name("UI")->find_child(panel), nullptr) << panel;
