@@ -15,6 +15,8 @@
 #include "engine/render/RenderSystem.h"
 #include "game/player/FreeCameraPlayer.h"
 #include "game/player/Player.h"
+#include "game/population/AIPepolCity.h"
+#include "game/population/CarAiBasic.h"
 
 namespace app {
 namespace {
@@ -67,6 +69,8 @@ class DemoPilot : public engine::Behaviour {
   ENGINE_COMPONENT(DemoPilot)
   float walked_m = 0;
   float driven_m = 0;
+  int cars_in_view = 0;         // traffic cars a camera saw within 120 m, summed over the pictures
+  int pedestrians_in_view = 0;  // the same for pedestrians within 60 m
 
   void on_frame() override {
     input_ = world().system<engine::InputSystem>();
@@ -75,6 +79,8 @@ class DemoPilot : public engine::Behaviour {
     player_ = player->get_component<game::Player>();
     track(*player);
     uint64_t f = world().time().frame_count;
+    if (std::find(std::begin(kShotFrames), std::end(kShotFrames), f) != std::end(kShotFrames))
+      count_traffic_in_view();
     if (f < 240) return;  // the city streams in and the player lands
     switch (phase_) {
       case Phase::Walk:
@@ -123,6 +129,21 @@ class DemoPilot : public engine::Behaviour {
         enter(Phase::Done, f, "no parked car in the city");
       }
     }
+  }
+
+  // What the picture of this frame shows of the living city.
+  void count_traffic_in_view() {
+    engine::SceneObject* cam = world().main_camera_object();
+    if (!cam) return;
+    const engine::Vec3 eye = cam->position();
+    for (engine::SceneObject* o : world().find_all_with_tag("CarAI"))
+      if (auto* ai = o->get_component_in_children<game::CarAiBasic>();
+          ai && ai->visible && engine::distance(o->position(), eye) < 120)
+        ++cars_in_view;
+    for (engine::SceneObject* o : world().find_all_with_tag("Pepol_AI"))
+      if (auto* pep = o->get_component<game::AIPepolCity>();
+          pep && pep->Visible && !pep->CarDrivering && engine::distance(o->position(), eye) < 60)
+        ++pedestrians_in_view;
   }
 
   engine::SceneObject* nearest_parked_car(engine::Vec3 at) {
@@ -293,8 +314,9 @@ std::string DemoSummary::line() const {
   char buf[256];
   std::snprintf(buf, sizeof buf,
                 "demo: walked %.1f m, drove %.1f m, %d frames, median frame %.3f ms, %d "
-                "screenshots",
-                walked_m, driven_m, frames, median_frame_ms, screenshots);
+                "screenshots; in view at the pictures: %d traffic cars, %d pedestrians",
+                walked_m, driven_m, frames, median_frame_ms, screenshots, cars_in_view,
+                pedestrians_in_view);
   return buf;
 }
 
@@ -326,6 +348,8 @@ DemoSummary finish_demo(engine::World& world, double median_frame_ms) {
     if (auto* p = o ? o->get_component<DemoPilot>() : nullptr) {
       s.walked_m = p->walked_m;
       s.driven_m = p->driven_m;
+      s.cars_in_view = p->cars_in_view;
+      s.pedestrians_in_view = p->pedestrians_in_view;
     }
   auto* render = world.system<engine::RenderSystem>();
   if (render && render->gl_available())

@@ -20,6 +20,10 @@ struct DemoSummary {
   int frames = 0;
   double median_frame_ms = 0;
   int screenshots = 0;  // pictures written
+  // Traffic cars (within 120 m) and pedestrians (within 60 m) a camera saw, summed over the
+  // frames the pictures are taken at.
+  int cars_in_view = 0;
+  int pedestrians_in_view = 0;
   std::string line() const;
 };
 

@@ -256,14 +256,26 @@ void AiControl::after_frame() {
 
 // ---- Population steps -------------------------------------------------------------------------
 
+// A first-population list shorter than its cap would hold the first population open for
+// ever, and the city would never get the rest of its crowd: the list's end closes it,
+// and the rest arrive at seen points by the later rule.
+bool AiControl::first_list_ran_out(const char* list_name, const ObjList& list, int i, int cap) {
+  if (i < static_cast<int>(list.size())) return false;
+  engine::log::warn(std::string("AiControl on \"") + object().name() + "\": " + list_name +
+                    " holds " + std::to_string(list.size()) + " points for a cap of " +
+                    std::to_string(cap) + "; the rest come at points in view");
+  return true;
+}
+
 void AiControl::PopulationCarAI() {
   if (MaxCar <= 0) return;
   for (int i = 0; static_cast<int>(AllCarsInCity.size()) < MaxCar && i < MaxCar; ++i) {
+    if (FristPopulat && first_list_ran_out("FristListPoint", FristListPoint, i, MaxCar)) {
+      allCarPaths.clear();
+      FristPopulat = false;
+    }
     if (FristPopulat) {
-      if (FristListPoint.empty()) continue;
-      SceneObject* point = i < static_cast<int>(FristListPoint.size())
-                               ? FristListPoint[static_cast<size_t>(i)].get()
-                               : nullptr;
+      SceneObject* point = FristListPoint[static_cast<size_t>(i)].get();
       SceneObject* tpl = draw_template(AllCars);
       if (!point || !tpl) continue;
       Vec3 at = point->position();
@@ -310,11 +322,13 @@ void AiControl::PopulationBigCarAI() {
       if (GameStateSc) playerCamObj = world().main_camera_object();
       continue;
     }
+    if (FristBigCarPopulat &&
+        first_list_ran_out("FristListBigCarPoint", FristListBigCarPoint, i, MaxBigCar)) {
+      allBigCarPaths.clear();
+      FristBigCarPopulat = false;
+    }
     if (FristBigCarPopulat) {
-      if (FristListBigCarPoint.empty()) continue;
-      SceneObject* point = i < static_cast<int>(FristListBigCarPoint.size())
-                               ? FristListBigCarPoint[static_cast<size_t>(i)].get()
-                               : nullptr;
+      SceneObject* point = FristListBigCarPoint[static_cast<size_t>(i)].get();
       SceneObject* tpl = draw_template(AllBigCars);
       if (!point || !tpl) continue;
       Vec3 at = point->position();
@@ -351,11 +365,13 @@ void AiControl::PopulationPepoleAI() {
   if (MaxPepole <= 0) return;
   for (int i = 0; i < MaxPepole; ++i) {
     if (static_cast<int>(AllPepolInCity.size()) >= MaxPepole) return;
+    if (FristPopulatPepole &&
+        first_list_ran_out("FristListHPoint", FristListHPoint, i, MaxPepole)) {
+      allPepolPaths.clear();
+      FristPopulatPepole = false;
+    }
     if (FristPopulatPepole) {
-      if (FristListHPoint.empty()) continue;
-      SceneObject* point = i < static_cast<int>(FristListHPoint.size())
-                               ? FristListHPoint[static_cast<size_t>(i)].get()
-                               : nullptr;
+      SceneObject* point = FristListHPoint[static_cast<size_t>(i)].get();
       SceneObject* tpl = draw_template(AllPepol);
       if (!point || !tpl) continue;
       Vec3 at = point->position();

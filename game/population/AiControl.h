@@ -145,6 +145,7 @@ class AiControl : public engine::Behaviour {
   struct FastList {  // a candidate list with O(1) membership and removal
     std::unordered_map<const engine::SceneObject*, size_t> index;
   };
+  bool first_list_ran_out(const char* list_name, const ObjList& list, int i, int cap);
   void fast_add(ObjList& list, FastList& fast, engine::SceneObject* p);
   void fast_remove(ObjList& list, FastList& fast, const engine::SceneObject* p);
 

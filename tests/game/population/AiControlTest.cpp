@@ -93,6 +93,30 @@ TEST_F(AiControlTest, FirstPopulationFillsBothCapsInTheFirstFrameAtTheListedPoin
   EXPECT_EQ(m->AllCarsInCity.size(), 5u) << "no more than the cap";
 }
 
+TEST_F(AiControlTest, AFirstListShorterThanTheCapEndsTheFirstPopulationAndTheRestComeInView) {
+  settings->set_int("MaxAI", 4);
+  game::AiControl* m = make_manager();
+  m->playerCamObj = camera;
+  m->AllCars.push_back(car_template());
+  m->AllPepol.push_back(pedestrian_template());
+  for (int i = 0; i < 2; ++i) {
+    m->FristListPoint.push_back(&road_point({i * 30.0f, 1.5f, 200})->object());
+    m->FristListHPoint.push_back(&walk_point({i * 30.0f, 1, 150})->object());
+  }
+  // Points in view for the later rule: cars beyond 100 m, pedestrians anywhere.
+  for (int i = 0; i < 2; ++i) {
+    m->add_car_path(&road_point({i * 30.0f, 0, 150})->object());
+    m->add_pepol_path(&walk_point({i * 30.0f, 0, 60})->object());
+  }
+  engine::LogCapture log;
+  frame();
+  EXPECT_FALSE(m->FristPopulat);
+  EXPECT_FALSE(m->FristPopulatPepole);
+  EXPECT_EQ(m->AllCarsInCity.size(), 4u) << "two at the listed points, two at points in view";
+  EXPECT_EQ(m->AllPepolInCity.size(), 4u);
+  EXPECT_TRUE(log.contains("FristListPoint holds 2 points for a cap of 4"));
+}
+
 struct BandCase {
   float distance;  // metres from the camera to the only candidate point
   bool placed;
