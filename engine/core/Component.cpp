@@ -1,5 +1,8 @@
 #include "engine/core/Component.h"
 
+#include <mutex>
+#include <unordered_map>
+
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
@@ -19,6 +22,25 @@ Component::~Component() {
   life_->alive = false;
 }
 
+namespace component_detail {
+
+uint32_t type_index(const std::type_info& type) {
+  static std::mutex lock;
+  static std::unordered_map<const std::type_info*, uint32_t> known;
+  std::lock_guard<std::mutex> hold(lock);
+  auto [it, fresh] = known.try_emplace(&type, static_cast<uint32_t>(known.size()));
+  return it->second;
+}
+
+}  // namespace component_detail
+
+void Component::note_type() {
+  const std::type_info* exact = &typeid(*this);
+  if (exact == type_key_) return;
+  type_index_ = component_detail::type_index(*exact);
+  type_key_ = exact;
+}
+
 World& Component::world() const {
   return object_->world();
 }
@@ -34,7 +56,7 @@ void Component::refresh_live() {
       attached_ && !destroy_pending_ && object_ && object_->active_in_hierarchy() && enabled_;
   if (now == live_) return;
   live_ = now;
-  if (auto* b = dynamic_cast<Behaviour*>(this)) {
+  if (auto* b = component_cast<Behaviour>(this)) {
     if (now)
       world().behaviour_went_live(b);
     else

@@ -1,8 +1,11 @@
 #pragma once
 // Base of everything attached to a scene object: engine parts (bodies,
 // colliders, renderers, lights, sources) and the game's behaviours.
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 #include "engine/core/Fields.h"
 #include "engine/core/Ref.h"
@@ -44,7 +47,11 @@ class Component {
   friend class SceneObject;
   friend class World;
   friend class Behaviour;
+  template <class T>
+  friend T* component_cast(Component* c);
   void refresh_live();
+  // Records the exact type for component_cast; done when the component joins an object.
+  void note_type();
 
   SceneObject* object_ = nullptr;
   std::shared_ptr<Lifetime> life_;
@@ -52,7 +59,45 @@ class Component {
   bool attached_ = false;
   bool live_ = false;
   bool destroy_pending_ = false;
+  // The exact type as last noted, and its dense index (see component_cast).
+  const std::type_info* type_key_ = nullptr;
+  uint32_t type_index_ = 0;
 };
+
+namespace component_detail {
+// Exact types beyond this many are cast the slow way.
+inline constexpr uint32_t kCachedTypes = 512;
+// A dense index per exact type (the first seen is 0).
+uint32_t type_index(const std::type_info& type);
+// Per target type T and exact type index: 0 not asked yet, 1 is a T, -1 is not.
+template <class T>
+inline std::atomic<int8_t> is_a[kCachedTypes];
+}  // namespace component_detail
+
+// The same answer as dynamic_cast<T*>(c), base classes included, without
+// comparing type names on every call: whether an exact type is a T is worked
+// out once (with dynamic_cast) and remembered. Objects look their components
+// up by type many times a frame, and most of those lookups miss.
+template <class T>
+T* component_cast(Component* c) {
+  if (!c) return nullptr;
+  // The exact type now (it differs from the noted one only while a component is being torn down).
+  const std::type_info* exact = &typeid(*c);
+  if (exact != c->type_key_ || c->type_index_ >= component_detail::kCachedTypes)
+    return dynamic_cast<T*>(c);
+  std::atomic<int8_t>& known = component_detail::is_a<T>[c->type_index_];
+  int8_t verdict = known.load(std::memory_order_relaxed);
+  if (verdict == 0) {
+    T* t = dynamic_cast<T*>(c);
+    known.store(t ? 1 : -1, std::memory_order_relaxed);
+    return t;
+  }
+  if (verdict < 0) return nullptr;
+  if constexpr (requires(Component * p) { static_cast<T*>(p); })
+    return static_cast<T*>(c);
+  else
+    return dynamic_cast<T*>(c);  // a virtual or non-component base: let the runtime find it
+}
 
 }  // namespace engine
 

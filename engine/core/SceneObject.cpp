@@ -278,6 +278,7 @@ Vec3 SceneObject::inverse_transform_vector(Vec3 v) const {
 Component* SceneObject::add_component_ptr(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->object_ = this;
+  raw->note_type();
   components_.push_back(std::move(c));
   if (in_world_) world_->attach_component(raw);
   return raw;

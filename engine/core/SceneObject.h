@@ -116,7 +116,7 @@ class SceneObject {
   T* get_component() const {
     for (auto& c : components_)
       if (!c->destroy_pending_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = component_cast<T>(c.get())) return t;
     return nullptr;
   }
   template <class T>
@@ -124,7 +124,7 @@ class SceneObject {
     std::vector<T*> out;
     for (auto& c : components_)
       if (!c->destroy_pending_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = component_cast<T>(c.get())) out.push_back(t);
     return out;
   }
   // Self first, then descendants depth first; inactive ones only when asked.

@@ -76,6 +76,7 @@ SceneObject* World::clone_tree(const SceneObject& src, SceneObject* parent, bool
     std::unique_ptr<Component> copy = c->clone();
     Component* raw = copy.get();
     raw->object_ = dst;
+    raw->note_type();
     dst->components_.push_back(std::move(copy));
     map[c->life_.get()] = raw->life_;
   }
@@ -146,7 +147,7 @@ void World::awaken(SceneObject* root) {
     woken.push_back(o);
     for (auto& c : o->components_) {
       c->attached_ = true;
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours_.push_back(b);
+      if (auto* b = component_cast<Behaviour>(c.get())) behaviours_.push_back(b);
       c->on_attach();
     }
   }
@@ -156,7 +157,7 @@ void World::awaken(SceneObject* root) {
     for (auto& c : o->components_) comps.push_back(c.get());
     for (Component* c : comps) {
       if (!o->active_in_hierarchy_) break;
-      auto* b = dynamic_cast<Behaviour*>(c);
+      auto* b = component_cast<Behaviour>(c);
       if (b && !b->created_) {
         b->created_ = true;
         b->on_create();
@@ -168,7 +169,7 @@ void World::awaken(SceneObject* root) {
 
 void World::attach_component(Component* c) {
   c->attached_ = true;
-  auto* b = dynamic_cast<Behaviour*>(c);
+  auto* b = component_cast<Behaviour>(c);
   if (b) behaviours_.push_back(b);
   c->on_attach();
   if (b && c->object_->active_in_hierarchy_ && !b->created_) {
@@ -183,7 +184,7 @@ void World::on_activation_changed(SceneObject* obj, bool active) {
   for (auto& c : obj->components_) comps.push_back(c.get());
   for (Component* c : comps) {
     if (obj->active_in_hierarchy_ != active) break;  // changed again by a callback
-    auto* b = dynamic_cast<Behaviour*>(c);
+    auto* b = component_cast<Behaviour>(c);
     if (active && b && !b->created_) {
       b->created_ = true;
       b->on_create();
@@ -256,7 +257,7 @@ void World::destroy_component_now(Component* c) {
   c->destroy_pending_ = true;
   if (c->attached_) {
     c->refresh_live();
-    auto* b = dynamic_cast<Behaviour*>(c);
+    auto* b = component_cast<Behaviour>(c);
     if (b && b->created_) b->on_destroy();
     c->on_detach();
     c->attached_ = false;
@@ -291,7 +292,7 @@ void World::destroy_now(SceneObject* obj) {
         c->refresh_live();
       }
       for (auto& c : o->components_)
-        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->created_) b->on_destroy();
+        if (auto* b = component_cast<Behaviour>(c.get()); b && b->created_) b->on_destroy();
       for (auto& c : o->components_) {
         if (c->attached_) c->on_detach();
         c->attached_ = false;
@@ -303,7 +304,7 @@ void World::destroy_now(SceneObject* obj) {
   obj->detach_from_parent();
   for (SceneObject* o : order) {
     for (auto& c : o->components_) {
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+      if (auto* b = component_cast<Behaviour>(c.get())) {
         auto bit = std::find(behaviours_.begin(), behaviours_.end(), b);
         if (bit != behaviours_.end()) *bit = nullptr;
       }
