@@ -111,10 +111,13 @@ void choose_story_start(engine::World& world, const Options& o) {
   if (!settings || !o.scene.empty()) return;
   constexpr int kFirstCityLevel = 1;  // the intro video level before it is not built yet
   constexpr int kFreeRoam = 8;        // the open city with no objective
+  // The demo shows a busy city: the custom crowd setting at its top, above the best preset's 10.
+  constexpr int kDemoCrowd = 16;
   if (o.demo) {
     settings->set_int("NewGameAgain", 0);
     settings->set_int("LoadIndex", 0);
     settings->set_int("SaveContineu", kFreeRoam);
+    settings->set_int("MaxAI", kDemoCrowd);
   } else if (!settings->has("SaveContineu")) {
     settings->set_int("SaveContineu", kFirstCityLevel);
   }

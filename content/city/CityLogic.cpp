@@ -191,9 +191,9 @@ CityLogicParts build_city_logic(engine::World& w, const CityLayout& city, const 
   for (const RoadNode& n : roads.nodes) road_pos.push_back(n.position);
   for (const WalkNode& n : walks.nodes) walk_pos.push_back(n.position);
   const Vec3 start = city.player_start;
-  for (int i : pick_spread(road_pos, roads.ordinary_points(), start, 60, 250, kLargestCrowd + 4))
+  for (int i : pick_spread(road_pos, roads.ordinary_points(), start, 60, 250, kLargestCrowd))
     lists->FristListPoint.push_back(out.road_points[i]);
-  for (int i : pick_spread(walk_pos, walks.sidewalk_points(), start, 20, 160, kLargestCrowd + 4))
+  for (int i : pick_spread(walk_pos, walks.sidewalk_points(), start, 20, 160, kLargestCrowd))
     lists->FristListHPoint.push_back(out.walk_points[i]);
   const size_t loop = roads.big_loop.size();
   for (size_t k = 0; k < 4 && loop > 0; ++k)

@@ -22,8 +22,9 @@ struct CityLogicParts {
   engine::SceneObject* driver_holding_point = nullptr;
 };
 
-// The size of the crowd the settings allow at most: the lists hold at least this many points.
-inline constexpr int kLargestCrowd = 12;
+// The size of the crowd the settings allow at most (the custom crowd setting's top): the
+// first-population lists hold at least this many points.
+inline constexpr int kLargestCrowd = 16;
 
 // Builds the city logic under a new root "CityLogic" in the scene being built.
 CityLogicParts build_city_logic(engine::World& world, const CityLayout& city,

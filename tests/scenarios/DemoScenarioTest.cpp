@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <regex>
+#include <string>
+
+#include <unistd.h>
 
 #include "app/Options.h"
 #include "app/Runner.h"
@@ -13,7 +16,8 @@ namespace {
 
 TEST(Demo, WalksTheCityStreetsWritesItsPicturesAndSumsUp) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / "boulevard_demo_test";
+  // A folder of this run's own, so that two checkouts testing at once do not share it.
+  fs::path dir = fs::temp_directory_path() / ("boulevard_demo_test_" + std::to_string(getpid()));
   fs::remove_all(dir);
   std::string err;
   auto o = app::parse_options({"--demo", "--size", "320x180", "--demo-dir",
@@ -25,9 +29,17 @@ TEST(Demo, WalksTheCityStreetsWritesItsPicturesAndSumsUp) {
   std::string out = testing::internal::GetCapturedStdout();
   ASSERT_EQ(rc, 0);
   std::smatch m;
-  ASSERT_TRUE(std::regex_search(out, m, std::regex(R"(walked ([0-9.]+) m.* ([0-9]+) frames)")))
+  ASSERT_TRUE(std::regex_search(
+      out, m,
+      std::regex(R"(walked ([0-9.]+) m, drove ([0-9.]+) m.* ([0-9]+) frames.*pictures: ([0-9]+) )"
+                 R"(traffic cars, ([0-9]+) pedestrians)")))
       << out;
   EXPECT_GT(std::stof(m[1].str()), 60.0f) << "a minute of walking covers the length of a block";
+  EXPECT_GT(std::stof(m[2].str()), 200.0f) << "then a drive round the block";
+  // The streets are alive in the pictures: on average a traffic car in each of the nine, and
+  // pedestrians close by in more than half of them.
+  EXPECT_GE(std::stoi(m[4].str()), 9) << out;
+  EXPECT_GE(std::stoi(m[5].str()), 5) << out;
   int pictures = 0;
   for (auto& e : fs::directory_iterator(dir / "shots"))
     if (e.path().extension() == ".png" && fs::file_size(e.path()) > 1000) ++pictures;
