@@ -90,6 +90,7 @@ void Collider::set_trigger(bool trigger) {
 }
 
 RigidBody* Collider::attached_body() const {
+  if (ColliderRec* r = rec_.get()) return r->impl->attached_body(*r);
   if (dynamic_cast<const CharacterController*>(this)) return nullptr;
   return object().get_component_in_parent<RigidBody>();
 }

@@ -43,21 +43,6 @@ void send_to_object(SceneObject* o, Fn&& fn) {
     if (b->attached()) fn(b);
 }
 
-bool listens(const SceneObject* o) {
-  if (!o || !o->active_in_hierarchy() || o->destroying()) return false;
-  for (const auto& c : o->components())
-    if (auto* b = dynamic_cast<const Behaviour*>(c.get()); b && b->attached()) return true;
-  return false;
-}
-
-// Whether a behaviour would hear about the collider (see send_to).
-bool anyone_listens(const Collider* c) {
-  const SceneObject* o = &c->object();
-  if (listens(o)) return true;
-  RigidBody* body = c->attached_body();
-  return body && &body->object() != o && listens(&body->object());
-}
-
 // The collider's own object, and its body's object when that is another one.
 template <class Fn>
 void send_to(Collider* c, Fn&& fn) {
@@ -79,6 +64,56 @@ Contact make_contact(Collider* self, Collider* other, Vec3 relative_velocity) {
 }
 
 }  // namespace
+
+bool Impl::is_behaviour(const Component& c) {
+  auto [it, added] = behaviour_types.try_emplace(&typeid(c), false);
+  if (added) it->second = dynamic_cast<const Behaviour*>(&c) != nullptr;
+  return it->second;
+}
+
+bool Impl::listens(const SceneObject* o) {
+  if (!o || !o->active_in_hierarchy() || o->destroying()) return false;
+  for (const auto& c : o->components())
+    if (c->attached() && is_behaviour(*c)) return true;
+  return false;
+}
+
+// Whether a behaviour would hear about the collider (see send_to).
+bool Impl::anyone_listens(Collider* c) {
+  const SceneObject* o = &c->object();
+  if (listens(o)) return true;
+  RigidBody* body = c->attached_body();
+  return body && &body->object() != o && listens(&body->object());
+}
+
+RigidBody* Impl::attached_body(ColliderRec& r) {
+  if (r.is_controller) return nullptr;
+  const SceneObject* o = &r.collider->object();
+  if (r.depth > 0 && r.body_bodies_version == bodies_version) {
+    bool same = true;
+    for (int i = 0; i < r.depth && same; ++i) {
+      same = o == r.chain[i];
+      if (same) o = o->parent();
+    }
+    // Without a body the chain ends at the root.
+    if (same && (r.attached || !o)) return r.attached;
+    o = &r.collider->object();
+  }
+  r.depth = 0;
+  r.body_bodies_version = bodies_version;
+  r.attached = nullptr;
+  int depth = 0;
+  for (; o; o = o->parent()) {
+    if (depth < ColliderRec::kChain) r.chain[depth] = o;
+    ++depth;
+    if (RigidBody* b = o->get_component<RigidBody>()) {
+      r.attached = b;
+      break;
+    }
+  }
+  if (depth <= ColliderRec::kChain) r.depth = depth;
+  return r.attached;
+}
 
 ColliderRec* Impl::resolve_rec(const btCollisionObject* o, int index) const {
   Actor* a = actor_of(o);
@@ -203,8 +238,11 @@ void Impl::flush_pending_exits() {
 void Impl::deliver(const Pair& p, int phase) {
   Collider* a = p.key.a;
   Collider* b = p.key.b;
-  // Most touching pairs in a city are scenery nobody listens to: build nothing for them.
-  if (!anyone_listens(a) && !anyone_listens(b)) return;
+  // Most touching pairs in a city are scenery nobody listens to: build nothing for
+  // them, and for a side nobody listens to (a car's sensor on a wall: only the car hears).
+  bool hear_a = anyone_listens(a);
+  bool hear_b = anyone_listens(b);
+  if (!hear_a && !hear_b) return;
   if (p.trigger) {
     TriggerEvent to_a{b, a};
     TriggerEvent to_b{a, b};
@@ -216,18 +254,20 @@ void Impl::deliver(const Pair& p, int phase) {
       else
         beh->on_trigger_exit(e);
     };
-    send_to(a, [&](Behaviour* beh) { call(beh, to_a); });
-    send_to(b, [&](Behaviour* beh) { call(beh, to_b); });
+    if (hear_a) send_to(a, [&](Behaviour* beh) { call(beh, to_a); });
+    // The first side's callbacks may have given the second one listeners.
+    if (hear_b || anyone_listens(b)) send_to(b, [&](Behaviour* beh) { call(beh, to_b); });
     return;
   }
-  Contact to_a = make_contact(a, b, p.relative_velocity);
-  Contact to_b = make_contact(b, a, -p.relative_velocity);
-  if (phase != kEnd) {
-    for (const PairPoint& pt : p.points) {
-      to_a.contacts.push_back({pt.point, pt.normal_on_b, pt.distance});
-      to_b.contacts.push_back({pt.point, -pt.normal_on_b, pt.distance});
+  auto build = [&](Collider* self, Collider* other, Vec3 velocity, float sign) {
+    Contact c = make_contact(self, other, velocity);
+    if (phase != kEnd) {
+      c.contacts.reserve(p.points.size());
+      for (const PairPoint& pt : p.points)
+        c.contacts.push_back({pt.point, pt.normal_on_b * sign, pt.distance});
     }
-  }
+    return c;
+  };
   auto call = [phase](Behaviour* beh, const Contact& c) {
     if (phase == kBegin)
       beh->on_contact_begin(c);
@@ -236,8 +276,15 @@ void Impl::deliver(const Pair& p, int phase) {
     else
       beh->on_contact_end(c);
   };
-  send_to(a, [&](Behaviour* beh) { call(beh, to_a); });
-  send_to(b, [&](Behaviour* beh) { call(beh, to_b); });
+  // Both built before any callback runs, as the callbacks may change either side.
+  std::optional<Contact> to_b;
+  if (hear_b) to_b = build(b, a, -p.relative_velocity, -1.0f);
+  if (hear_a) {
+    Contact to_a = build(a, b, p.relative_velocity, 1.0f);
+    send_to(a, [&](Behaviour* beh) { call(beh, to_a); });
+  }
+  if (!to_b && anyone_listens(b)) to_b = build(b, a, -p.relative_velocity, -1.0f);
+  if (to_b) send_to(b, [&](Behaviour* beh) { call(beh, *to_b); });
 }
 
 }  // namespace engine::physics_internal

@@ -155,6 +155,7 @@ void Impl::add_collider(Collider* c) {
   rec->index = colliders.size();
   rec->actor.impl = this;
   rec->actor.collider = rec.get();
+  rec->is_controller = dynamic_cast<CharacterController*>(c) != nullptr;
   c->rec_.set(rec.get());
   ColliderRec* raw = rec.get();
   colliders.push_back(std::move(rec));

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -64,6 +65,15 @@ struct ColliderRec {
   uint64_t clear_at_version = 0;
   Vec3 built_scale{1, 1, 1};
   btTransform local_in_body;  // shape frame relative to the body object (before the centre of mass)
+  // The body the collider moves with, remembered with the chain of objects from the
+  // collider's up to the body's (or to the root without one): contacts ask for it
+  // every step, and it only changes when bodies come or go or that chain changes.
+  bool is_controller = false;
+  static constexpr int kChain = 12;
+  const SceneObject* chain[kChain] = {};
+  int depth = 0;  // 0: look it up again
+  uint64_t body_bodies_version = 0;
+  RigidBody* attached = nullptr;
 };
 
 struct BodyRec {
@@ -199,6 +209,9 @@ struct Impl {
   std::unordered_map<PairKey, size_t, PairKeyHash> next_index;
   std::vector<Pair> ended_pairs;
   std::vector<uint8_t> phases;  // begin or stay, for each of `pairs`
+  // Whether each component type seen so far is a behaviour: the contact
+  // bookkeeping asks for every touching object each step.
+  std::unordered_map<const std::type_info*, bool> behaviour_types;
 
   // ---- Records (called by the components) -----------------------------------
   void add_collider(Collider* c);
@@ -240,6 +253,10 @@ struct Impl {
   void flush_pending_exits();
   void forget_dropped_pairs();
   Collider* resolve(const btCollisionObject* o, int index) const;
+  RigidBody* attached_body(ColliderRec& r);
+  bool is_behaviour(const Component& c);
+  bool listens(const SceneObject* o);
+  bool anyone_listens(Collider* c);
   ColliderRec* resolve_rec(const btCollisionObject* o, int index) const;
 
   // ---- Queries ---------------------------------------------------------------
