@@ -58,6 +58,7 @@ void PhysicsWorld::physics_step(World&, float step_seconds) {
     b->pre_angular = b->rb->getAngularVelocity();
     b->pre_com = b->rb->getCenterOfMassPosition();
   }
+  m.trigger_hits.clear();
   m.dynamics.stepSimulation(step_seconds, 0, step_seconds);
   ++step_count_;
   m.write_back();

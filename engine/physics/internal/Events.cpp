@@ -173,6 +173,24 @@ void Impl::gather_and_deliver() {
       p.points.push_back(point);
     }
   }
+  // Triggers found overlapping by the pair pass.
+  for (const TriggerHit& h : trigger_hits) {
+    Collider* c0 = h.a->collider;
+    Collider* c1 = h.b->collider;
+    if (c0 == c1) continue;
+    bool swapped = c1 < c0;
+    PairKey key{swapped ? c1 : c0, swapped ? c0 : c1};
+    auto [it, added] = next_index.try_emplace(key, count);
+    if (!added) continue;
+    if (count == next_pairs.size()) next_pairs.emplace_back();
+    Pair& p = next_pairs[count++];
+    p.key = key;
+    p.trigger = true;
+    p.dropped = false;
+    p.points.clear();
+    p.relative_velocity = Vec3(0);  // trigger events carry no velocity
+  }
+  trigger_hits.clear();
   next_pairs.resize(count);
 
   phases.clear();

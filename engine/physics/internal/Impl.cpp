@@ -69,6 +69,7 @@ void near_callback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
       }
       return;
     }
+    if (a->impl->trigger_pair(pair, dispatcher)) return;
   }
   btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }

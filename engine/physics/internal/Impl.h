@@ -132,6 +132,12 @@ struct Pair {
   std::vector<PairPoint> points;
 };
 
+// A trigger and a collider found overlapping in this step's pair pass.
+struct TriggerHit {
+  ColliderRec* a = nullptr;
+  ColliderRec* b = nullptr;
+};
+
 // Extra rules for casts made on behalf of a controller or a wheel.
 struct QueryFilter {
   LayerMask mask = LayerMask::all();
@@ -208,7 +214,8 @@ struct Impl {
   std::vector<Pair> next_pairs;
   std::unordered_map<PairKey, size_t, PairKeyHash> next_index;
   std::vector<Pair> ended_pairs;
-  std::vector<uint8_t> phases;  // begin or stay, for each of `pairs`
+  std::vector<uint8_t> phases;           // begin or stay, for each of `pairs`
+  std::vector<TriggerHit> trigger_hits;  // filled by the pair pass, read by gather_and_deliver
   // Whether each component type seen so far is a behaviour: the contact
   // bookkeeping asks for every touching object each step.
   std::unordered_map<const std::type_info*, bool> behaviour_types;
@@ -247,6 +254,9 @@ struct Impl {
   bool pair_allowed(const Actor& a, const Actor& b) const;
 
   // ---- Contacts and triggers -------------------------------------------------
+  // Answers a trigger's pair with an overlap test (Triggers.cpp); false leaves the
+  // pair to Bullet's contact test.
+  bool trigger_pair(btBroadphasePair& pair, btCollisionDispatcher& d);
   void gather_and_deliver();
   void drop_pairs_of(Collider* c);         // exits at once (queued while delivering)
   void deliver(const Pair& p, int phase);  // 0 begin, 1 stay, 2 end
