@@ -1,5 +1,6 @@
-// The living city, headless: the player walks a fixed square round two blocks
-// while traffic, pedestrians, pooled drivers and recycling all run. Reports,
+// The living city, headless: the player is carried round a fixed loop of streets, at
+// town driving speed or at a walk, while traffic, pedestrians, pooled drivers and
+// recycling all run. Reports,
 // per frame, the median and 95th percentile of the whole simulated frame, of
 // the population manager alone and of the physics step alone, at "MaxAI" 10
 // and 100 (the first-population lists are raised to match).
@@ -66,6 +67,7 @@ std::vector<engine::Ref<engine::SceneObject>> spread(engine::World& w, const cha
 
 void city_run(benchmark::State& state) {
   const int max_ai = static_cast<int>(state.range(0));
+  const bool driving = state.range(1) != 0;
   engine::log::set_quiet(true);
   const auto dir = std::filesystem::temp_directory_path() / "boulevard_population_bench";
   std::filesystem::remove_all(dir);
@@ -101,16 +103,26 @@ void city_run(benchmark::State& state) {
         return p.myEnum2 == game::myEnum::Walking && !p.MiniPath && !p.PathActors;
       });
 
-  // The route: a 200 m square walked at 1.4 m/s.
-  const float side = 200, pace = 1.4f, dt = 1.0f / 60.0f;
+  // Driving: a loop of street centre lines round four blocks (about 960 m), from the start
+  // up the avenue and back, at town driving speed (40 km/h). Walking: the same loop at
+  // 1.4 m/s, which keeps the whole crowd round the player (the harder case).
+  const float pace = driving ? 40 / 3.6f : 1.4f, dt = 1.0f / 60.0f;
+  const std::vector<engine::Vec3> loop = {{120, 0, start.z}, {120, 0, 360}, {360, 0, 360},
+                                          {360, 0, 120},     {120, 0, 120}, {120, 0, start.z}};
+  float lap = 0;
+  for (size_t i = 1; i < loop.size(); ++i) lap += engine::distance(loop[i - 1], loop[i]);
   auto route = [&](float s) {
-    float t = std::fmod(s * pace, 4 * side);
-    int leg = static_cast<int>(t / side);
-    float u = t - leg * side;
-    const engine::Vec3 d[4] = {{0, 0, -1}, {1, 0, 0}, {0, 0, 1}, {-1, 0, 0}};
-    engine::Vec3 p = start;
-    for (int i = 0; i < leg; ++i) p += d[i] * side;
-    return p + d[leg] * u;
+    float t = std::fmod(s * pace, lap);
+    for (size_t i = 1; i < loop.size(); ++i) {
+      float leg = engine::distance(loop[i - 1], loop[i]);
+      if (t <= leg) {
+        engine::Vec3 p = loop[i - 1] + (loop[i] - loop[i - 1]) * (t / leg);
+        p.y = start.y;
+        return p;
+      }
+      t -= leg;
+    }
+    return start;
   };
   for (int f = 0; f < 180; ++f) world.tick(dt);  // first population and settling
 
@@ -142,7 +154,15 @@ void city_run(benchmark::State& state) {
   std::filesystem::remove_all(dir, ignored);
 }
 
-BENCHMARK(city_run)->Arg(10)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
+// {"MaxAI", driving}
+BENCHMARK(city_run)
+    ->ArgNames({"max_ai", "driving"})
+    ->Args({10, 1})
+    ->Args({100, 1})
+    ->Args({10, 0})
+    ->Args({100, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
