@@ -140,13 +140,31 @@ void CharacterController::move(Vec3 delta) {
     t.setOrigin(bt(c));
     self->setWorldTransform(t);
   };
+  // What the move may meet, gathered once around where it starts (and again if
+  // it is pushed out of something): every sweep and test of the move stays
+  // within `reach` of there.
+  std::vector<btCollisionObject*> near;
+  Vec3 near_at(0);
+  const float reach = std::max(0.0f, delta.y) + glm::length(Vec3(delta.x, 0, delta.z)) +
+                      2 * std::max(0.0f, -delta.y) + 4 * std::max(0.0f, step_offset_) + 2 * skin +
+                      0.05f;
+  auto gather_near = [&](Vec3 c) {
+    btTransform t;
+    t.setIdentity();
+    t.setOrigin(bt(c));
+    btVector3 lo, hi;
+    capsule.getAabb(t, lo, hi);
+    btVector3 grow(reach, reach, reach);
+    m.gather(lo - grow, hi + grow, filter, near);
+    near_at = c;
+  };
   auto cast = [&](Vec3 from, Vec3 to) {
     btTransform a, b;
     a.setIdentity();
     b.setIdentity();
     a.setOrigin(bt(from));
     b.setOrigin(bt(to));
-    return m.sweep(capsule, a, b, filter);
+    return m.sweep_among(near, capsule, a, b, filter);
   };
   auto touch = [&](const QueryHit& h) { touches.push_back({h.rec->collider, h.point, h.normal}); };
   // Moves along `motion` until something stops it; returns the distance travelled.
@@ -198,15 +216,28 @@ void CharacterController::move(Vec3 delta) {
   bool skip_scenery =
       rec->clear_of_scenery == m.scenery_version && rec->clear_at_version == o.transform_version();
   bool clear = false;
+  gather_near(pos);
   for (int i = 0; i < kRecoverIterations; ++i) {
     place(pos);
+    if (pos != near_at) gather_near(pos);
+    // What the capsule's box meets, as a contact test over the whole world would find it.
+    btVector3 lo, hi;
+    capsule.getAabb(self->getWorldTransform(), lo, hi);
+    const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
     Overlaps overlaps(m, filter, self, skip_scenery);
-    m.dynamics.contactTest(self, overlaps);
+    for (btCollisionObject* other : near) {
+      btBroadphaseProxy* handle = other->getBroadphaseHandle();
+      if (!Intersect(static_cast<const btDbvtProxy*>(handle)->leaf->volume, box) ||
+          !overlaps.needsCollision(handle))
+        continue;
+      m.dynamics.contactPairTest(self, other, overlaps);
+    }
     clear = overlaps.deepest >= 0;
     if (clear) break;
     pos += to_vec(overlaps.push);
     skip_scenery = false;  // pushed: perhaps into scenery
   }
+  if (pos != near_at) gather_near(pos);
 
   Vec3 horizontal(delta.x, 0, delta.z);
   float rise = std::max(0.0f, delta.y);

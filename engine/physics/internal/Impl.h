@@ -274,6 +274,14 @@ struct Impl {
   std::vector<QueryHit> ray_all(Vec3 from, Vec3 to, const QueryFilter& f);
   std::optional<QueryHit> sweep(const btConvexShape& shape, const btTransform& from,
                                 const btTransform& to, const QueryFilter& f);
+  // The objects the filter accepts whose broadphase boxes meet [min, max], in the
+  // order the broadphase walks them: a character's move gathers them once and
+  // then sweeps and tests against those alone, with the same answers.
+  void gather(const btVector3& min, const btVector3& max, const QueryFilter& f,
+              std::vector<btCollisionObject*>& out);
+  std::optional<QueryHit> sweep_among(const std::vector<btCollisionObject*>& near,
+                                      const btConvexShape& shape, const btTransform& from,
+                                      const btTransform& to, const QueryFilter& f);
   bool accepts(const QueryFilter& f, const btCollisionObject* o) const;
   bool accepts(const QueryFilter& f, const ColliderRec& r) const;
   RaycastHit to_hit(const QueryHit& h, float length) const;

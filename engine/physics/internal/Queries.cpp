@@ -185,6 +185,60 @@ std::optional<QueryHit> Impl::sweep(const btConvexShape& shape, const btTransfor
   return cb.best;
 }
 
+void Impl::gather(const btVector3& min, const btVector3& max, const QueryFilter& f,
+                  std::vector<btCollisionObject*>& out) {
+  struct Collect : btBroadphaseAabbCallback {
+    const Impl& impl;
+    const QueryFilter& filter;
+    std::vector<btCollisionObject*>& out;
+    Collect(const Impl& i, const QueryFilter& fl, std::vector<btCollisionObject*>& o)
+        : impl(i), filter(fl), out(o) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+      auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+      if (impl.accepts(filter, o)) out.push_back(o);
+      return true;
+    }
+  } collect(*this, f, out);
+  out.clear();
+  broadphase.aabbTest(min, max, collect);
+}
+
+std::optional<QueryHit> Impl::sweep_among(const std::vector<btCollisionObject*>& near,
+                                          const btConvexShape& shape, const btTransform& from,
+                                          const btTransform& to, const QueryFilter& f) {
+  btVector3 dir = to.getOrigin() - from.getOrigin();
+  if (dir.length2() < 1e-14f) return std::nullopt;
+  SweepCallback cb(*this, f, dir.normalized());
+  // The cast's box and ray as the broadphase's ray walk has them, so that the same
+  // objects are tested in the same order.
+  btVector3 lin, ang;
+  btTransformUtil::calculateVelocity(from, to, 1.0f, lin, ang);
+  btTransform turn;
+  turn.setIdentity();
+  turn.setRotation(from.getRotation());
+  btVector3 cast_min, cast_max;
+  shape.calculateTemporalAabb(turn, btVector3(0, 0, 0), ang, 1.0f, cast_min, cast_max);
+  btVector3 ray = dir.fuzzyZero() ? btVector3(0, 0, 0) : dir.normalized();
+  btVector3 inverse;
+  unsigned int signs[3];
+  for (int i = 0; i < 3; ++i) {
+    inverse[i] = ray[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / ray[i];
+    signs[i] = inverse[i] < 0;
+  }
+  btScalar lambda_max = ray.dot(dir);
+  for (btCollisionObject* o : near) {
+    if (cb.m_closestHitFraction == 0) break;
+    const btDbvtVolume& v = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle())->leaf->volume;
+    btVector3 bounds[2] = {v.Mins() - cast_max, v.Maxs() - cast_min};
+    btScalar tmin = 1, lambda_min = 0;
+    if (!btRayAabb2(from.getOrigin(), inverse, signs, bounds, tmin, lambda_min, lambda_max))
+      continue;
+    btCollisionWorld::objectQuerySingle(&shape, from, to, o, o->getCollisionShape(),
+                                        o->getWorldTransform(), cb, 0);
+  }
+  return cb.best;
+}
+
 RaycastHit Impl::to_hit(const QueryHit& h, float length) const {
   RaycastHit out;
   out.collider = h.rec->collider;
