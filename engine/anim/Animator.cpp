@@ -414,18 +414,23 @@ SceneObject* Animator::humanoid_bone(HumanBone bone) const {
 void Animator::write_pose() {
   Skeleton* sk = skeleton();
   if (!sk) return;
-  // Unchanged bones are left alone: every write moves the bone's whole subtree.
+  // One change for the whole figure: unchanged bones are left alone, and a
+  // bone below several moved ones is marked once, not once per ancestor.
+  SceneObject::LocalPoseWrite writes[kHumanBoneCount];
+  size_t n = 0;
   for (int i = 0; i < kHumanBoneCount; ++i) {
     auto b = static_cast<HumanBone>(i);
     SceneObject* bone = sk->bone(b);
     if (!bone) continue;
-    Quat q = sk->rest_rotation(b) * pose_.rotation[i];
-    if (q != bone->local_rotation()) bone->set_local_rotation(q);
+    SceneObject::LocalPoseWrite& w = writes[n++];
+    w.object = bone;
+    w.rotation = sk->rest_rotation(b) * pose_.rotation[i];
+    if (b == HumanBone::Hips) {
+      w.with_position = true;
+      w.position = sk->rest_position(HumanBone::Hips) + pose_.hips_offset;
+    }
   }
-  if (SceneObject* hips = sk->bone(HumanBone::Hips)) {
-    Vec3 p = sk->rest_position(HumanBone::Hips) + pose_.hips_offset;
-    if (p != hips->local_position()) hips->set_local_position(p);
-  }
+  SceneObject::write_local_poses(writes, n);
 }
 
 void Animator::move_by_root(const RootDelta& d) {

@@ -148,9 +148,41 @@ SceneObject* SceneObject::add_child(std::string name) {
 // ---- Transform ---------------------------------------------------------------
 
 void SceneObject::mark_transform_dirty() {
+  mark_moved(++world_->transform_clock_);
+}
+
+void SceneObject::mark_moved(uint64_t change) {
+  // The world's change numbers only grow, so a new one differs from every
+  // version this subtree had; one already carrying it has been marked.
+  if (transform_version_ == change) return;
+  transform_version_ = change;
   world_dirty_ = true;
-  ++transform_version_;
-  for (SceneObject* c : children_) c->mark_transform_dirty();
+  for (SceneObject* c : children_) c->mark_moved(change);
+}
+
+void SceneObject::write_local_poses(const LocalPoseWrite* writes, size_t count) {
+  uint64_t change = 0;
+  const World* numbered_by = nullptr;  // change numbers are counted per world
+  for (size_t i = 0; i < count; ++i) {
+    const LocalPoseWrite& w = writes[i];
+    SceneObject* o = w.object;
+    if (!o) continue;
+    bool moved = false;
+    if (w.rotation != o->local_rotation_) {
+      o->local_rotation_ = normalized(w.rotation);
+      moved = true;
+    }
+    if (w.with_position && w.position != o->local_position_) {
+      o->local_position_ = w.position;
+      moved = true;
+    }
+    if (!moved) continue;
+    if (o->world_ != numbered_by) {
+      numbered_by = o->world_;
+      change = ++o->world_->transform_clock_;
+    }
+    o->mark_moved(change);
+  }
 }
 
 void SceneObject::update_world_cache() const {

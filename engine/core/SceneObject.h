@@ -103,6 +103,17 @@ class SceneObject {
   // Changes whenever this object's world pose is set, directly or through an ancestor.
   uint64_t transform_version() const { return transform_version_; }
 
+  // Several local poses set as one change (a skeleton's bones each frame):
+  // values equal to the current ones are skipped, and the objects below the
+  // moved ones are marked once however many of their ancestors moved.
+  struct LocalPoseWrite {
+    SceneObject* object = nullptr;
+    Quat rotation{1, 0, 0, 0};  // normalised on assignment, like set_local_rotation
+    bool with_position = false;
+    Vec3 position{0, 0, 0};
+  };
+  static void write_local_poses(const LocalPoseWrite* writes, size_t count);
+
   // Components, in the order they were added.
   template <class T, class... Args>
   T* add_component(Args&&... args) {
@@ -166,6 +177,8 @@ class SceneObject {
     for (SceneObject* ch : children_) ch->collect_in_children<T>(out, include_inactive);
   }
   void mark_transform_dirty();
+  // Marks this subtree moved under one change number (subtrees already under it are skipped).
+  void mark_moved(uint64_t change);
   void update_world_cache() const;
   void refresh_active_in_hierarchy();
   void detach_from_parent();

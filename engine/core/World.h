@@ -192,6 +192,7 @@ class World {
   std::vector<DelayedDestroy> delayed_destroys_;
   std::map<std::string, std::vector<SceneObject*>, std::less<>> by_tag_;
   bool lists_dirty_ = false;
+  uint64_t transform_clock_ = 1;  // the last change number given to a moved subtree
 
   std::vector<std::unique_ptr<Scene>> scenes_;
   Scene* active_scene_ = nullptr;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
@@ -105,6 +109,90 @@ TEST(Transform, TransformVersionChangesForChildrenWhenTheParentMoves) {
   uint64_t v = c->transform_version();
   p->set_position({1, 0, 0});
   EXPECT_NE(c->transform_version(), v);
+}
+
+// A small arm: shoulder -> elbow -> hand, and a sibling lamp on the shoulder.
+struct Arm {
+  SceneObject* shoulder;
+  SceneObject* elbow;
+  SceneObject* hand;
+  SceneObject* lamp;
+  explicit Arm(World& w) {
+    shoulder = w.create_object("shoulder");
+    elbow = shoulder->add_child("elbow");
+    hand = elbow->add_child("hand");
+    lamp = shoulder->add_child("lamp");
+    shoulder->set_position({1, 2, 3});
+    elbow->set_local_position({0, -0.3f, 0});
+    hand->set_local_position({0, -0.25f, 0});
+    lamp->set_local_position({0.2f, 0, 0});
+  }
+  std::vector<SceneObject*> all() const { return {shoulder, elbow, hand, lamp}; }
+};
+
+TEST(Transform, PoseWritesMoveLikeSingleSettersAndMarkWhatMoved) {
+  const Quat bend = quat_from_euler({30, 0, 0}), twist = quat_from_euler({0, 45, 0});
+  struct Case {
+    const char* what;
+    bool elbow_turns, hand_turns, elbow_shifts;
+    std::vector<bool> moved;  // shoulder, elbow, hand, lamp
+  };
+  const Case cases[] = {
+      {"nothing differs", false, false, false, {false, false, false, false}},
+      {"elbow turns", true, false, false, {false, true, true, false}},
+      {"hand turns", false, true, false, {false, false, true, false}},
+      {"both turn", true, true, false, {false, true, true, false}},
+      {"elbow shifts", false, false, true, {false, true, true, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    World wa, wb;
+    Arm batch(wa), single(wb);
+    std::vector<uint64_t> before;
+    for (SceneObject* o : batch.all()) before.push_back(o->transform_version());
+    // Every bone is written; only the ones with new values count as moved.
+    SceneObject::LocalPoseWrite writes[3];
+    writes[0] = {batch.shoulder, batch.shoulder->local_rotation()};
+    writes[1] = {batch.elbow, c.elbow_turns ? bend : batch.elbow->local_rotation(), c.elbow_shifts,
+                 c.elbow_shifts ? Vec3(0, -0.4f, 0) : batch.elbow->local_position()};
+    writes[2] = {batch.hand, c.hand_turns ? twist : batch.hand->local_rotation()};
+    SceneObject::write_local_poses(writes, 3);
+    if (c.elbow_turns) single.elbow->set_local_rotation(bend);
+    if (c.elbow_shifts) single.elbow->set_local_position({0, -0.4f, 0});
+    if (c.hand_turns) single.hand->set_local_rotation(twist);
+    for (size_t i = 0; i < 4; ++i) {
+      SCOPED_TRACE(batch.all()[i]->name());
+      EXPECT_EQ(batch.all()[i]->transform_version() != before[i], c.moved[i]);
+      expect_vec(batch.all()[i]->position(), single.all()[i]->position());
+      EXPECT_NEAR(std::abs(glm::dot(batch.all()[i]->rotation(), single.all()[i]->rotation())), 1.0f,
+                  1e-6f);
+    }
+  }
+}
+
+TEST(Transform, EveryLaterMoveGivesANewVersion) {
+  World w;
+  Arm arm(w);
+  std::vector<uint64_t> seen{arm.hand->transform_version()};
+  auto moved = [&] {
+    uint64_t v = arm.hand->transform_version();
+    bool fresh = std::find(seen.begin(), seen.end(), v) == seen.end();
+    seen.push_back(v);
+    return fresh;
+  };
+  SceneObject::LocalPoseWrite turn{arm.elbow, quat_from_euler({10, 0, 0})};
+  SceneObject::write_local_poses(&turn, 1);
+  EXPECT_TRUE(moved());
+  arm.shoulder->set_position({0, 0, 0});
+  EXPECT_TRUE(moved());
+  arm.hand->set_local_rotation(quat_from_euler({0, 0, 5}));
+  EXPECT_TRUE(moved());
+  arm.hand->set_parent(arm.lamp);
+  EXPECT_TRUE(moved());
+  SceneObject::write_local_poses(&turn, 1);  // the elbow is already there, and no longer above
+  EXPECT_FALSE(moved());
+  arm.lamp->set_local_scale({2, 2, 2});
+  EXPECT_TRUE(moved());
 }
 
 TEST(MathHelpers, AnglesAndInterpolation) {
