@@ -185,6 +185,51 @@ TEST_F(ControllerTest, GetsOutOfSceneryThatComesToOverlapItWhileItStands) {
   }
 }
 
+// One call that carries the capsule far from where it started still meets what
+// stands at the far end: a wall ahead, the ground below, a wall beyond a push out.
+TEST_F(ControllerTest, ASingleLongMoveStopsAtWhatIsFarAhead) {
+  struct Case {
+    const char* name;
+    Vec3 feet;
+    Vec3 delta;
+    bool overlap_at_start;  // a crate stands in the capsule before the move
+    Vec3 expect;            // where the feet end up
+  };
+  for (Case c :
+       {Case{"wall 6 m ahead", {0, 0.02f, 0}, {0, 0, 9}, false, {0, 0, 5.9f - 0.4f}},
+        Case{"ground 5 m below", {0, 5, 0}, {0, -7, 0}, false, {0, 0, 0}},
+        Case{"wall beyond a push", {0, 0.02f, 0}, {-8, 0, 0}, true, {-7.9f + 0.4f, 0, 0}}}) {
+    World w;
+    install_physics(w);
+    SceneObject* g = w.create_object("Ground");
+    g->set_position({0, -0.5f, 0});
+    g->add_component<BoxCollider>()->set_size({100, 1, 100});
+    SceneObject* ahead = w.create_object("Ahead");
+    ahead->set_position({0, 1, 6});
+    ahead->add_component<BoxCollider>()->set_size({20, 2, 0.2f});
+    SceneObject* left = w.create_object("Left");
+    left->set_position({-8, 1, 0});
+    left->add_component<BoxCollider>()->set_size({0.2f, 2, 20});
+    if (c.overlap_at_start) {
+      SceneObject* crate = w.create_object("Crate");
+      crate->set_position({0.6f, 0.5f, 0});
+      crate->add_component<BoxCollider>()->set_size({1, 1, 1});
+    }
+    SceneObject* o = w.create_object("Walker");
+    o->set_position(c.feet);
+    auto* cc = o->add_component<CharacterController>();
+    cc->set_height(1.8f);
+    cc->set_radius(0.4f);
+    cc->set_center({0, 0.9f, 0});
+    w.tick(w.time().fixed_dt);
+    cc->move(c.delta);
+    Vec3 p = o->position();
+    EXPECT_NEAR(p.x, c.expect.x, 0.05f) << c.name;
+    EXPECT_NEAR(p.y, c.expect.y, 0.05f) << c.name;
+    EXPECT_NEAR(p.z, c.expect.z, 0.05f) << c.name;
+  }
+}
+
 TEST_F(ControllerTest, ADisabledControllerMovesFreelyThroughWalls) {
   box("Wall", {0, 1, 3}, {20, 2, 0.5f}, 0);
   auto* c = walker({0, 0.02f, 0});

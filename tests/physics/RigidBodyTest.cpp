@@ -134,6 +134,35 @@ TEST_F(BodyTest, ExplosionsPushAwayAndFadeWithDistance) {
   EXPECT_EQ(outside->get_component<RigidBody>()->velocity(), Vec3(0));
 }
 
+// A collider belongs to the nearest body at or above its object, whatever has
+// changed since it last asked: moved to another parent, bodies added or removed.
+TEST_F(BodyTest, AColliderFollowsTheBodyItHangsUnder) {
+  SceneObject* a = box("A", {0, 0, 0}, {1, 1, 1}, 1);
+  SceneObject* b = box("B", {5, 0, 0}, {1, 1, 1}, 1);
+  SceneObject* part = a->add_child("Part");
+  SceneObject* tip = part->add_child("Tip");
+  auto* c = tip->add_component<SphereCollider>();
+  RigidBody* body_a = a->get_component<RigidBody>();
+  RigidBody* body_b = b->get_component<RigidBody>();
+  step();
+  EXPECT_EQ(c->attached_body(), body_a);
+  EXPECT_EQ(c->attached_body(), body_a) << "asked again";
+  part->set_parent(b);
+  EXPECT_EQ(c->attached_body(), body_b) << "its parent moved under B";
+  RigidBody* own = part->add_component<RigidBody>();
+  EXPECT_EQ(c->attached_body(), own) << "a body on its parent";
+  world.destroy(own);
+  step();
+  EXPECT_EQ(c->attached_body(), body_b) << "that body removed";
+  part->set_parent(nullptr);
+  EXPECT_EQ(c->attached_body(), nullptr) << "no body above it";
+  tip->set_parent(a);
+  EXPECT_EQ(c->attached_body(), body_a) << "straight under A";
+  world.destroy(a->get_component<RigidBody>());
+  step();
+  EXPECT_EQ(c->attached_body(), nullptr) << "A's body removed";
+}
+
 TEST_F(BodyTest, CentreOfMassMovesWithoutMovingTheObject) {
   SceneObject* o = box("Crate", {0, 5, 0}, {1, 1, 1}, 10);
   auto* body = o->get_component<RigidBody>();
