@@ -1,6 +1,7 @@
 // Contact and trigger bookkeeping: which collider pairs touch after each
 // step, and the begin / stay / end callbacks that follow from the changes.
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/SceneObject.h"
@@ -66,9 +67,13 @@ Contact make_contact(Collider* self, Collider* other, Vec3 relative_velocity) {
 }  // namespace
 
 bool Impl::is_behaviour(const Component& c) {
-  auto [it, added] = behaviour_types.try_emplace(&typeid(c), false);
-  if (added) it->second = dynamic_cast<const Behaviour*>(&c) != nullptr;
-  return it->second;
+  const std::type_info* type = &typeid(c);
+  TypeSlot& slot = behaviour_types[(reinterpret_cast<uintptr_t>(type) >> 4) & 255];
+  if (slot.type != type) {
+    slot.type = type;
+    slot.behaviour = dynamic_cast<const Behaviour*>(&c) != nullptr;
+  }
+  return slot.behaviour;
 }
 
 bool Impl::listens(const SceneObject* o) {

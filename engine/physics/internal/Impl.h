@@ -216,9 +216,13 @@ struct Impl {
   std::vector<Pair> ended_pairs;
   std::vector<uint8_t> phases;           // begin or stay, for each of `pairs`
   std::vector<TriggerHit> trigger_hits;  // filled by the pair pass, read by gather_and_deliver
-  // Whether each component type seen so far is a behaviour: the contact
-  // bookkeeping asks for every touching object each step.
-  std::unordered_map<const std::type_info*, bool> behaviour_types;
+  // Whether component types seen lately are behaviours, by exact type (a small
+  // table: the contact bookkeeping asks for every touching object each step).
+  struct TypeSlot {
+    const std::type_info* type = nullptr;
+    bool behaviour = false;
+  };
+  TypeSlot behaviour_types[256];
 
   // ---- Records (called by the components) -----------------------------------
   void add_collider(Collider* c);
