@@ -102,6 +102,8 @@ class SceneObject {
   Mat4 world_to_local() const;
   // Changes whenever this object's world pose is set, directly or through an ancestor.
   uint64_t transform_version() const { return transform_version_; }
+  // A hint for passes over many objects: fetch the pose's memory ahead of reading it.
+  void prefetch_transform() const { __builtin_prefetch(&transform_version_); }
 
   // Several local poses set as one change (a skeleton's bones each frame):
   // values equal to the current ones are skipped, and the objects below the

@@ -59,27 +59,29 @@ class MeshRenderer : public Component {
   friend class VisibilityGrid;
   void ensure_material_slot();
 
-  std::vector<std::shared_ptr<Material>> materials_;
-  std::vector<bool> own_instance_;  // materials_[i] is this renderer's own copy
-  std::string mesh_source_;         // the scene file's "mesh" value (JSON text), when read from one
-
-  // Runtime state of the visibility pass (never copied).
-  bool visible_ = false;
-  int slot_ = -1;  // index in the render system's list, -1 when not registered
-  uint64_t serial_ = 0;
-  uint32_t seen_stamp_ = 0;
-  mutable Bounds world_bounds_;
+  // Runtime state of the visibility pass (never copied). The fields read for
+  // every renderer every frame come first, next to `mesh`, to share its memory.
   mutable uint64_t bounds_transform_version_ = 0;
   mutable const Mesh* bounds_mesh_ = nullptr;
   mutable uint64_t bounds_mesh_version_ = 0;
+  mutable Bounds world_bounds_;
+  uint32_t query_stamp_ = 0;  // last grid query that visited it
+  uint32_t seen_stamp_ = 0;
+  bool visible_ = false;
   // Grid cells covered, inclusive; `in_grid` false when not placed yet.
   bool in_grid_ = false;
   bool in_large_list_ = false;
   int cell_x0_ = 0, cell_z0_ = 0, cell_x1_ = 0, cell_z1_ = 0;
-  uint32_t query_stamp_ = 0;  // last grid query that visited it
+  float placed_min_y_ = 0, placed_max_y_ = 0;  // heights given to those cells since placed
+  int slot_ = -1;  // index in the render system's list, -1 when not registered
+  uint64_t serial_ = 0;
   // Lights chosen for this frame (indices into the frame's light list, -1 for none).
   int light_slots_[4] = {-1, -1, -1, -1};
   uint64_t lights_frame_ = 0;
+
+  std::vector<std::shared_ptr<Material>> materials_;
+  std::vector<bool> own_instance_;  // materials_[i] is this renderer's own copy
+  std::string mesh_source_;         // the scene file's "mesh" value (JSON text), when read from one
 };
 
 }  // namespace engine

@@ -49,16 +49,18 @@ Bounds view_region(const Camera& cam) {
 
 // Renderers a camera sees: culling mask, frustum (with its far clip) and the
 // layer's cull distance, measured along the camera's forward like the far clip.
-template <class F>
-void for_each_seen(VisibilityGrid& grid, const Camera& cam, F&& seen) {
+// `box_of` gives a renderer's world box. The box is tested before the layer,
+// which needs the object's memory.
+template <class B, class F>
+void for_each_seen(VisibilityGrid& grid, const Camera& cam, B&& box_of, F&& seen) {
   const Frustum f = cam.frustum();
   const Vec3 eye = cam.object().position();
   const Vec3 fwd = cam.object().forward();
   grid.query(f, view_region(cam), [&](MeshRenderer* r) {
+    const Bounds b = box_of(r);
+    if (!f.intersects(b)) return;
     const int layer = r->object().layer();
     if (!cam.culling_mask.contains(layer)) return;
-    const Bounds b = r->bounds();
-    if (!f.intersects(b)) return;
     const float cull = cam.layer_cull_distances[layer & 31];
     if (cull > 0) {
       // The nearest corner of the box along the view direction.
@@ -171,7 +173,18 @@ void RenderSystem::animate(World&, float dt) {
 // ---- Visibility -----------------------------------------------------------------
 
 void RenderSystem::update_bounds() {
-  for (MeshRenderer* r : renderers_) {
+  // Most renderers stand still, so this pass is mostly waiting for memory: each
+  // renderer and then its object are fetched a few renderers ahead.
+  constexpr size_t kAheadRenderer = 16, kAheadObject = 8;
+  const size_t n = renderers_.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + kAheadRenderer < n) {
+      const MeshRenderer* later = renderers_[i + kAheadRenderer];
+      __builtin_prefetch(later);
+      __builtin_prefetch(&later->bounds_transform_version_);
+    }
+    if (i + kAheadObject < n) renderers_[i + kAheadObject]->object().prefetch_transform();
+    MeshRenderer* r = renderers_[i];
     const uint64_t before = r->bounds_transform_version_;
     const Mesh* mesh_before = r->bounds_mesh_;
     const uint64_t mesh_version_before = r->bounds_mesh_version_;
@@ -198,12 +211,14 @@ void RenderSystem::visibility(World& world) {
   ScopedTimer timer(world.metrics(), "render.visibility_ms");
   const uint32_t stamp = ++pass_stamp_;
   update_bounds();
+  // Every box was just brought up to date: read them as stored.
+  auto fresh_box = [](const MeshRenderer* r) -> const Bounds& { return r->world_bounds_; };
 
   std::vector<MeshRenderer*> seen;
   seen.reserve(visible_.size() + 16);
   for (Camera* cam : cameras_) {
     if (!cam->counts_for_visibility) continue;
-    for_each_seen(*grid_, *cam, [&](MeshRenderer* r) {
+    for_each_seen(*grid_, *cam, fresh_box, [&](MeshRenderer* r) {
       if (r->seen_stamp_ == stamp) return;
       r->seen_stamp_ = stamp;
       seen.push_back(r);
@@ -334,7 +349,9 @@ void RenderSystem::build_frame(World& world, FrameData& frame) {
     pass.environment = Vec3(env.r, env.g, env.b) * env_scale;
 
     seen.clear();
-    for_each_seen(*grid_, *cam, [&](MeshRenderer* r) { seen.push_back(r); });
+    for_each_seen(
+        *grid_, *cam, [](const MeshRenderer* r) { return r->bounds(); },
+        [&](MeshRenderer* r) { seen.push_back(r); });
     opaque.clear();
     blended.clear();
     for (MeshRenderer* r : seen) {

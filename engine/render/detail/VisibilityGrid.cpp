@@ -27,7 +27,11 @@ void VisibilityGrid::place(MeshRenderer& r, const Bounds& b) {
   const bool large = int64_t(x1 - x0 + 1) * int64_t(z1 - z0 + 1) > kMaxCellsPerRenderer;
   if (r.in_grid_ && !large && !r.in_large_list_ && x0 == r.cell_x0_ && x1 == r.cell_x1_ &&
       z0 == r.cell_z0_ && z1 == r.cell_z1_) {
-    // Same cells: only the height may have grown.
+    // Same cells: only the height may have grown. The cells already reach
+    // over every height this renderer brought them (they only grow).
+    if (b.min.y >= r.placed_min_y_ && b.max.y <= r.placed_max_y_) return;
+    r.placed_min_y_ = std::min(r.placed_min_y_, b.min.y);
+    r.placed_max_y_ = std::max(r.placed_max_y_, b.max.y);
     for (int z = z0; z <= z1; ++z)
       for (int x = x0; x <= x1; ++x) {
         Cell& c = cells_[key(x, z)];
@@ -52,6 +56,8 @@ void VisibilityGrid::place(MeshRenderer& r, const Bounds& b) {
 }
 
 void VisibilityGrid::add_to_cells(MeshRenderer& r, const Bounds& b) {
+  r.placed_min_y_ = b.min.y;
+  r.placed_max_y_ = b.max.y;
   for (int z = r.cell_z0_; z <= r.cell_z1_; ++z)
     for (int x = r.cell_x0_; x <= r.cell_x1_; ++x) {
       auto [it, fresh] = cells_.try_emplace(key(x, z));
