@@ -37,20 +37,21 @@ Vec3 velocity_at(const Actor& a, const btVector3& p) {
   return Vec3(0);
 }
 
+// The cheap look first: most touching objects (a car's parts) carry no behaviour.
 template <class Fn>
-void send_to_object(SceneObject* o, Fn&& fn) {
-  if (!o || !o->active_in_hierarchy() || o->destroying()) return;
+void send_to_object(Impl& m, SceneObject* o, Fn&& fn) {
+  if (!m.listens(o)) return;
   for (Behaviour* b : o->get_components<Behaviour>())
     if (b->attached()) fn(b);
 }
 
 // The collider's own object, and its body's object when that is another one.
 template <class Fn>
-void send_to(Collider* c, Fn&& fn) {
+void send_to(Impl& m, Collider* c, Fn&& fn) {
   SceneObject* o = &c->object();
-  send_to_object(o, fn);
+  send_to_object(m, o, fn);
   if (RigidBody* body = c->attached_body())
-    if (&body->object() != o) send_to_object(&body->object(), fn);
+    if (&body->object() != o) send_to_object(m, &body->object(), fn);
 }
 
 Contact make_contact(Collider* self, Collider* other, Vec3 relative_velocity) {
@@ -277,9 +278,9 @@ void Impl::deliver(const Pair& p, int phase) {
       else
         beh->on_trigger_exit(e);
     };
-    if (hear_a) send_to(a, [&](Behaviour* beh) { call(beh, to_a); });
+    if (hear_a) send_to(*this, a, [&](Behaviour* beh) { call(beh, to_a); });
     // The first side's callbacks may have given the second one listeners.
-    if (hear_b || anyone_listens(b)) send_to(b, [&](Behaviour* beh) { call(beh, to_b); });
+    if (hear_b || anyone_listens(b)) send_to(*this, b, [&](Behaviour* beh) { call(beh, to_b); });
     return;
   }
   auto build = [&](Collider* self, Collider* other, Vec3 velocity, float sign) {
@@ -304,10 +305,10 @@ void Impl::deliver(const Pair& p, int phase) {
   if (hear_b) to_b = build(b, a, -p.relative_velocity, -1.0f);
   if (hear_a) {
     Contact to_a = build(a, b, p.relative_velocity, 1.0f);
-    send_to(a, [&](Behaviour* beh) { call(beh, to_a); });
+    send_to(*this, a, [&](Behaviour* beh) { call(beh, to_a); });
   }
   if (!to_b && anyone_listens(b)) to_b = build(b, a, -p.relative_velocity, -1.0f);
-  if (to_b) send_to(b, [&](Behaviour* beh) { call(beh, *to_b); });
+  if (to_b) send_to(*this, b, [&](Behaviour* beh) { call(beh, *to_b); });
 }
 
 }  // namespace engine::physics_internal
