@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
@@ -110,6 +113,13 @@ struct WheelSolver {
   BodyRec* ground_body = nullptr;  // the simulated body under the wheel, if any
   Quat rotation{1, 0, 0, 0};       // the body's (or the wheel's own) rotation this step
   Vec3 mount{0, 0, 0};             // world, the top of the travel
+  // What the wheels of one car may meet, gathered once per step when one of them casts.
+  struct Near {
+    bool gathered = false;
+    btVector3 lo{0, 0, 0}, hi{0, 0, 0};
+    std::vector<btCollisionObject*> objects;
+  };
+  Near* near = nullptr;
 
   // The wheel's attached_body(), looked up again only when bodies came or went or
   // an object between the wheel and its body was moved to another parent.
@@ -149,6 +159,15 @@ struct WheelSolver {
   }
 
   float inertia() const { return std::max(0.05f, 0.5f * w.mass * w.radius * w.radius); }
+
+  // The suspension ray: from the top of the travel down past the wheel's bottom.
+  void ray(Vec3& from, Vec3& to) const {
+    float travel = std::max(0.0f, w.suspension_distance);
+    float radius = std::max(0.01f, w.radius);
+    Vec3 up = body_rotation() * Vec3(0, 1, 0);
+    from = w.object().transform_point(w.center);
+    to = from - up * (travel + radius);
+  }
 
   void suspension() {
     w.grounded_ = false;
@@ -199,7 +218,20 @@ struct WheelSolver {
                 rec.cast_layer == f.collide_with_layer && rec.cast_scenery == m.scenery_version &&
                 rec.cast_bodies == m.bodies_version;
     if (same) return rec.cast_hit;
-    rec.cast_hit = m.ray_closest(from, to, f);
+    btVector3 lo = bt(glm::min(from, to)), hi = bt(glm::max(from, to));
+    if (near && near->lo.x() <= lo.x() && near->lo.y() <= lo.y() && near->lo.z() <= lo.z() &&
+        hi.x() <= near->hi.x() && hi.y() <= near->hi.y() && hi.z() <= near->hi.z()) {
+      if (!near->gathered) {
+        QueryFilter all;  // every wheel's own filter picks from these
+        all.skip_body = f.skip_body;
+        all.skip_family = f.skip_family;
+        m.gather(near->lo, near->hi, all, near->objects);
+        near->gathered = true;
+      }
+      rec.cast_hit = m.ray_among(near->objects, from, to, f);
+    } else {
+      rec.cast_hit = m.ray_closest(from, to, f);
+    }
     rec.cast_valid = !rec.cast_hit || rec.cast_hit->rec->actor.kind == ActorKind::Static;
     rec.cast_from = from;
     rec.cast_to = to;
@@ -334,6 +366,30 @@ void physics_internal::run_wheels(Impl& impl, float dt) {
     s.body = WheelSolver::find_body(WheelSolver::nearest_body(impl, r));
     if (s.body) s.body->grounded_wheels = 0;
   }
+  // One gathering box round each car's wheels.
+  std::vector<WheelSolver::Near> near;
+  near.reserve(solvers.size());
+  std::unordered_map<BodyRec*, size_t> car_of;
+  std::vector<size_t> slot(solvers.size(), SIZE_MAX);
+  for (size_t i = 0; i < solvers.size(); ++i) {
+    WheelSolver& s = solvers[i];
+    if (!s.body || !s.w.live()) continue;
+    Vec3 from, to;
+    s.ray(from, to);
+    btVector3 lo = bt(glm::min(from, to) - Vec3(0.01f)), hi = bt(glm::max(from, to) + Vec3(0.01f));
+    auto [it, added] = car_of.try_emplace(s.body, near.size());
+    if (added) {
+      near.emplace_back();
+      near.back().lo = lo;
+      near.back().hi = hi;
+    } else {
+      near[it->second].lo.setMin(lo);
+      near[it->second].hi.setMax(hi);
+    }
+    slot[i] = it->second;
+  }
+  for (size_t i = 0; i < solvers.size(); ++i)
+    if (slot[i] != SIZE_MAX) solvers[i].near = &near[slot[i]];
   for (WheelSolver& s : solvers) s.suspension();
   for (WheelSolver& s : solvers) s.friction();
 }

@@ -286,6 +286,9 @@ struct Impl {
   std::optional<QueryHit> sweep_among(const std::vector<btCollisionObject*>& near,
                                       const btConvexShape& shape, const btTransform& from,
                                       const btTransform& to, const QueryFilter& f);
+  // ray_closest against gathered objects only (see gather).
+  std::optional<QueryHit> ray_among(const std::vector<btCollisionObject*>& near, Vec3 from, Vec3 to,
+                                    const QueryFilter& f);
   bool accepts(const QueryFilter& f, const btCollisionObject* o) const;
   bool accepts(const QueryFilter& f, const ColliderRec& r) const;
   RaycastHit to_hit(const QueryHit& h, float length) const;

@@ -239,6 +239,41 @@ std::optional<QueryHit> Impl::sweep_among(const std::vector<btCollisionObject*>&
   return cb.best;
 }
 
+std::optional<QueryHit> Impl::ray_among(const std::vector<btCollisionObject*>& near, Vec3 from,
+                                        Vec3 to, const QueryFilter& f) {
+  btVector3 a = bt(from), b = bt(to);
+  if ((b - a).length2() < 1e-14f) return ray_closest(from, to, f);
+  RayCallback cb(*this, f, false, a, b);
+  // The ray as the broadphase's ray walk has it, so that the same objects are
+  // tested in the same order.
+  btVector3 dir = (b - a).normalized();
+  btVector3 inverse;
+  unsigned int signs[3];
+  for (int i = 0; i < 3; ++i) {
+    inverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+    signs[i] = inverse[i] < 0;
+  }
+  btScalar lambda_max = dir.dot(b - a);
+  btTransform ta, tb;
+  ta.setIdentity();
+  ta.setOrigin(a);
+  tb.setIdentity();
+  tb.setOrigin(b);
+  for (btCollisionObject* o : near) {
+    if (cb.m_closestHitFraction == 0) break;
+    btBroadphaseProxy* handle = o->getBroadphaseHandle();
+    const btDbvtVolume& v = static_cast<const btDbvtProxy*>(handle)->leaf->volume;
+    btVector3 bounds[2] = {v.Mins(), v.Maxs()};
+    btScalar tmin = 1, lambda_min = 0;
+    if (!btRayAabb2(a, inverse, signs, bounds, tmin, lambda_min, lambda_max)) continue;
+    if (cb.needsCollision(handle))
+      btCollisionWorld::rayTestSingle(ta, tb, o, o->getCollisionShape(), o->getWorldTransform(),
+                                      cb);
+  }
+  if (cb.hits.empty()) return std::nullopt;
+  return cb.hits.front();
+}
+
 RaycastHit Impl::to_hit(const QueryHit& h, float length) const {
   RaycastHit out;
   out.collider = h.rec->collider;
