@@ -157,6 +157,7 @@ void SceneObject::mark_moved(uint64_t change) {
   if (transform_version_ == change) return;
   transform_version_ = change;
   world_dirty_ = true;
+  rotation_dirty_ = true;
   for (SceneObject* c : children_) c->mark_moved(change);
 }
 
@@ -189,13 +190,7 @@ void SceneObject::update_world_cache() const {
   if (!world_dirty_) return;
   Mat4 local = glm::translate(Mat4(1.0f), local_position_) * glm::mat4_cast(local_rotation_) *
                glm::scale(Mat4(1.0f), local_scale_);
-  if (parent_) {
-    world_matrix_ = parent_->local_to_world() * local;
-    world_rotation_ = normalized(parent_->rotation() * local_rotation_);
-  } else {
-    world_matrix_ = local;
-    world_rotation_ = local_rotation_;
-  }
+  world_matrix_ = parent_ ? parent_->local_to_world() * local : local;
   world_dirty_ = false;
 }
 
@@ -228,7 +223,12 @@ Vec3 SceneObject::position() const {
 }
 
 Quat SceneObject::rotation() const {
-  update_world_cache();
+  // Worked out apart from the matrix: most objects (bones under renderers) are
+  // only ever asked for their matrix.
+  if (rotation_dirty_) {
+    world_rotation_ = parent_ ? normalized(parent_->rotation() * local_rotation_) : local_rotation_;
+    rotation_dirty_ = false;
+  }
   return world_rotation_;
 }
 

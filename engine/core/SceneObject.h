@@ -19,7 +19,7 @@ class Behaviour;
 
 enum class Space { Self, World };
 
-class SceneObject {
+class alignas(64) SceneObject {
  public:
   SceneObject(World& world, std::string name);
   ~SceneObject();
@@ -185,20 +185,27 @@ class SceneObject {
   void refresh_active_in_hierarchy();
   void detach_from_parent();
 
+  // What walking the hierarchy and checking poses read, together at the front
+  // (the class is aligned to a cache line), so moving a figure's bones touches
+  // one line per object.
   World* world_;
-  Scene* scene_ = nullptr;
-  std::shared_ptr<Lifetime> life_;
-  std::string name_;
-  std::string tag_ = "Untagged";
+  SceneObject* parent_ = nullptr;
+  std::vector<SceneObject*> children_;
+  uint64_t transform_version_ = 1;
   int layer_ = 0;
+  mutable bool world_dirty_ = true;     // world_matrix_ is out of date
+  mutable bool rotation_dirty_ = true;  // world_rotation_ is out of date
   bool active_self_ = true;
   bool active_in_hierarchy_ = true;
   bool is_template_ = false;
   bool in_world_ = false;  // awake: its components are attached to the world's facilities
   bool destroy_pending_ = false;
   bool kept_across_loads_ = false;
-  SceneObject* parent_ = nullptr;
-  std::vector<SceneObject*> children_;
+
+  Scene* scene_ = nullptr;
+  std::shared_ptr<Lifetime> life_;
+  std::string name_;
+  std::string tag_ = "Untagged";
   std::vector<std::unique_ptr<Component>> components_;
 
   Vec3 local_position_{0, 0, 0};
@@ -206,8 +213,6 @@ class SceneObject {
   Vec3 local_scale_{1, 1, 1};
   mutable Mat4 world_matrix_{1.0f};
   mutable Quat world_rotation_{1, 0, 0, 0};
-  mutable bool world_dirty_ = true;
-  uint64_t transform_version_ = 1;
 };
 
 }  // namespace engine
