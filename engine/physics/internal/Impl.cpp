@@ -153,6 +153,7 @@ void Impl::add_collider(Collider* c) {
   auto rec = std::make_unique<ColliderRec>();
   rec->impl = this;
   rec->collider = c;
+  rec->obj = &c->object();
   rec->index = colliders.size();
   rec->actor.impl = this;
   rec->actor.collider = rec.get();
@@ -728,9 +729,8 @@ void Impl::sync_transforms() {
   }
   for (auto& cp : colliders) {
     ColliderRec& c = *cp;
-    if (!c.object || !c.in_sim) continue;
-    const SceneObject& co = c.collider->object();
-    if (co.transform_version() == c.seen_version) continue;
+    if (!c.in_sim || c.obj->transform_version() == c.seen_version || !c.object) continue;
+    const SceneObject& co = *c.obj;
     if (c.actor.kind != ActorKind::Controller && !same_scale(abs_scale(co), c.built_scale)) {
       mark_collider_dirty(&c);
       continue;

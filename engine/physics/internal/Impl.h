@@ -46,6 +46,10 @@ struct Actor {
 struct ColliderRec {
   Impl* impl = nullptr;
   Collider* collider = nullptr;
+  // The collider's object and the transform version last seen, together at the
+  // front: every step checks each placed collider for movement.
+  const SceneObject* obj = nullptr;
+  uint64_t seen_version = 0;
   size_t index = 0;  // in Impl::colliders
   bool dirty = true;
   bool in_sim = false;
@@ -58,7 +62,6 @@ struct ColliderRec {
   btTransform offset;        // from the object's pose to the shape's frame
   BodyRec* owner = nullptr;  // compound this solid collider is part of
   int child_index = -1;
-  uint64_t seen_version = 0;
   // A controller known to overlap no scenery as of this scenery_version, standing
   // where its object was at transform version clear_at_version.
   uint64_t clear_of_scenery = 0;
