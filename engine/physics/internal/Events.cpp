@@ -20,6 +20,10 @@ constexpr float kContactSlop = 0.01f;
 
 enum Phase { kBegin = 0, kStay = 1, kEnd = 2 };
 
+// Impl::listeners: who hears about a collider.
+constexpr int kOwnHears = 1;   // its own object
+constexpr int kBodyHears = 2;  // its body's object, when that is another one
+
 Actor* actor_of(const btCollisionObject* o) {
   return static_cast<Actor*>(o->getUserPointer());
 }
@@ -37,21 +41,30 @@ Vec3 velocity_at(const Actor& a, const btVector3& p) {
   return Vec3(0);
 }
 
-// The cheap look first: most touching objects (a car's parts) carry no behaviour.
+// An object known to listen; returns whether any behaviour was called.
 template <class Fn>
-void send_to_object(Impl& m, SceneObject* o, Fn&& fn) {
-  if (!m.listens(o)) return;
+bool send_to_object(SceneObject* o, Fn&& fn) {
+  bool called = false;
   for (Behaviour* b : o->get_components<Behaviour>())
-    if (b->attached()) fn(b);
+    if (b->attached()) {
+      fn(b);
+      called = true;
+    }
+  return called;
 }
 
-// The collider's own object, and its body's object when that is another one.
+// The collider's own object, and its body's object when that is another one, as
+// `heard` (Impl::listeners) found them just before. Once a callback has run, the
+// body and whether it listens are looked up again. Returns whether any behaviour was called.
 template <class Fn>
-void send_to(Impl& m, Collider* c, Fn&& fn) {
+bool send_to(Impl& m, Collider* c, int heard, Fn&& fn) {
   SceneObject* o = &c->object();
-  send_to_object(m, o, fn);
-  if (RigidBody* body = c->attached_body())
-    if (&body->object() != o) send_to_object(m, &body->object(), fn);
+  bool called = (heard & kOwnHears) && send_to_object(o, fn);
+  RigidBody* body = c->attached_body();
+  if (!body || &body->object() == o) return called;
+  SceneObject* bo = &body->object();
+  if (called ? m.listens(bo) : (heard & kBodyHears) != 0) called |= send_to_object(bo, fn);
+  return called;
 }
 
 Contact make_contact(Collider* self, Collider* other, Vec3 relative_velocity) {
@@ -85,11 +98,12 @@ bool Impl::listens(const SceneObject* o) {
 }
 
 // Whether a behaviour would hear about the collider (see send_to).
-bool Impl::anyone_listens(Collider* c) {
+int Impl::listeners(Collider* c) {
   const SceneObject* o = &c->object();
-  if (listens(o)) return true;
+  int heard = listens(o) ? kOwnHears : 0;
   RigidBody* body = c->attached_body();
-  return body && &body->object() != o && listens(&body->object());
+  if (body && &body->object() != o && listens(&body->object())) heard |= kBodyHears;
+  return heard;
 }
 
 RigidBody* Impl::attached_body(ColliderRec& r) {
@@ -264,8 +278,8 @@ void Impl::deliver(const Pair& p, int phase) {
   Collider* b = p.key.b;
   // Most touching pairs in a city are scenery nobody listens to: build nothing for
   // them, and for a side nobody listens to (a car's sensor on a wall: only the car hears).
-  bool hear_a = anyone_listens(a);
-  bool hear_b = anyone_listens(b);
+  int hear_a = listeners(a);
+  int hear_b = listeners(b);
   if (!hear_a && !hear_b) return;
   if (p.trigger) {
     TriggerEvent to_a{b, a};
@@ -278,9 +292,10 @@ void Impl::deliver(const Pair& p, int phase) {
       else
         beh->on_trigger_exit(e);
     };
-    if (hear_a) send_to(*this, a, [&](Behaviour* beh) { call(beh, to_a); });
-    // The first side's callbacks may have given the second one listeners.
-    if (hear_b || anyone_listens(b)) send_to(*this, b, [&](Behaviour* beh) { call(beh, to_b); });
+    // The first side's callbacks may have changed who hears the second.
+    if (hear_a && send_to(*this, a, hear_a, [&](Behaviour* beh) { call(beh, to_a); }))
+      hear_b = listeners(b);
+    if (hear_b) send_to(*this, b, hear_b, [&](Behaviour* beh) { call(beh, to_b); });
     return;
   }
   auto build = [&](Collider* self, Collider* other, Vec3 velocity, float sign) {
@@ -305,10 +320,11 @@ void Impl::deliver(const Pair& p, int phase) {
   if (hear_b) to_b = build(b, a, -p.relative_velocity, -1.0f);
   if (hear_a) {
     Contact to_a = build(a, b, p.relative_velocity, 1.0f);
-    send_to(*this, a, [&](Behaviour* beh) { call(beh, to_a); });
+    if (send_to(*this, a, hear_a, [&](Behaviour* beh) { call(beh, to_a); })) hear_b = listeners(b);
   }
-  if (!to_b && anyone_listens(b)) to_b = build(b, a, -p.relative_velocity, -1.0f);
-  if (to_b) send_to(*this, b, [&](Behaviour* beh) { call(beh, *to_b); });
+  if (!hear_b) return;
+  if (!to_b) to_b = build(b, a, -p.relative_velocity, -1.0f);
+  send_to(*this, b, hear_b, [&](Behaviour* beh) { call(beh, *to_b); });
 }
 
 }  // namespace engine::physics_internal

@@ -273,7 +273,7 @@ struct Impl {
   RigidBody* attached_body(ColliderRec& r);
   bool is_behaviour(const Component& c);
   bool listens(const SceneObject* o);
-  bool anyone_listens(Collider* c);
+  int listeners(Collider* c);  // see Events.cpp
   ColliderRec* resolve_rec(const btCollisionObject* o, int index) const;
 
   // ---- Queries ---------------------------------------------------------------
