@@ -120,7 +120,8 @@ void Player::car_entry_steps() {
       whitForCancelEnterCar = 0;
     }
   } else {
-    if (traffic) {
+    // A traffic car is let go only once the player gives it up, not while the accept button waits.
+    if (traffic && !RequastEnterCar) {
       set_partner_field(traffic, "brakeing", false);
       set_partner_field(traffic, "SelectPlayer", false);
     }

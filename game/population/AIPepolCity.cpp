@@ -14,6 +14,7 @@
 #include "game/population/AiControl.h"
 #include "game/population/CarAiBasic.h"
 #include "game/utilities/Partner.h"
+#include "game/vehicles/CarDoorsInfo.h"
 #include "game/vehicles/CarParts.h"
 #include "game/vehicles/CarsInfoController.h"
 
@@ -30,7 +31,6 @@ constexpr float kFrightBodySpeed = 1;     // m/s: slower vehicles frighten nobod
 constexpr float kHitPointReach = 2.2f;    // metres: close enough to inspect the damage
 constexpr float kTaxiBoardDistance = 20;  // metres: the taxi is near enough to board
 constexpr float kDestinationReach = 10;   // metres: the passenger gets out this near
-constexpr float kExitRaise = 1.5f;        // metres lifted out of the seat when getting out
 constexpr float kFacingHalfAngle = 90;    // degrees: "in front of it"
 constexpr float kShoveHalfAngle = 60;     // degrees: a shove from the front
 
@@ -547,7 +547,8 @@ void AIPepolCity::on_controller_hit(const engine::ControllerHit& hit) {
       other.compare_tag("Car") || other.compare_tag("Motor") || other.compare_tag("CarAI");
   if ((vehicle || hit.body) && a) {
     const float v = hit.body ? glm::length(hit.body->velocity()) : 0;
-    if (v > 0.01f) a->set_int("Tars", random().range_int(0, 7));
+    // Brushing past a car standing still startles nobody.
+    if (v > kFrightBodySpeed) a->set_int("Tars", random().range_int(0, 7));
   }
 }
 
@@ -570,9 +571,9 @@ void AIPepolCity::OpenDoorCar() {
   SceneObject* car = CarDrivingObj.get();
   if (!hinge || !car) return;
   if (auto* info = car->get_component<CarsInfoController>()) {
-    engine::Behaviour* door = find_partner_behaviour(hinge, "CarDoorsInfo");
-    if (!door) info->AddCarDoorInfo_Actors(hinge);
-    call_partner(find_partner_behaviour(hinge, "CarDoorsInfo"), "OpenDoor");
+    if (!hinge->get_component<CarDoorsInfo>()) info->AddCarDoorInfo_Actors(hinge);
+    // The hinge has no "OpenDoor" method to call: swing it open as the player does.
+    if (auto* door = hinge->get_component<CarDoorsInfo>()) door->OpeningDoorActive(info->OpenRot);
   }
   GetCarDoorMainBone.reset();
 }
@@ -609,7 +610,11 @@ void AIPepolCity::ExitCar() {
   if (!back_on_foot) return;
   set_collider(true);
   if (!ActiveCollsExit) {
-    object().set_position(object().position() + Vec3(0, kExitRaise, 0));
+    // Out of the seat and down on the street beside the car: dropped from above, an open
+    // door would catch it and hold it up in the air.
+    Vec3 p = object().position();
+    if (AiControl* m = manager()) p.y = m->ground_height(p);
+    object().set_position(p);
     ActiveCollsExit = true;
     return;
   }
@@ -628,6 +633,12 @@ void AIPepolCity::ExitCar() {
   GetCarDoorMainBone.reset();
   ActiveCollsExit = false;
   ExitOfCar = true;
+  // On foot in the street it is no longer a seated driver the pool may take back and seat
+  // in another car; it stays out until it parks far away, where it is destroyed.
+  if (AiControl* m = manager())
+    m->DriversActive.erase(std::remove_if(m->DriversActive.begin(), m->DriversActive.end(),
+                                          [&](const ObjRef& r) { return r.get() == &object(); }),
+                           m->DriversActive.end());
 }
 
 // ---- Taxi passengers ----------------------------------------------------------------------------

@@ -411,12 +411,21 @@ void CarAiBasic::on_contact_begin(const engine::Contact& c) {
     ExitCarAcc = true;
   }
   GetCrashidObj = root;
+  if (!DriverHitPoint && !c.contacts.empty()) mark_hit_point(c.contacts.front().point);
   Crashed = true;
   if (engine::RigidBody* b = Rb.get()) {
     b->set_constraints(engine::kFreezeNone);
     b->set_kinematic(false);  // the crash hands the body to the simulation
     set_wheels(true);
   }
+}
+
+void CarAiBasic::mark_hit_point(Vec3 at) {
+  // Without a damage model to name the dented bone, a marker where the body was hit, at
+  // street level so the driver can walk up to it.
+  if (!hit_mark_) hit_mark_ = object().add_child("HitPoint");
+  hit_mark_->set_position({at.x, object().position().y, at.z});
+  DriverHitPoint = hit_mark_;
 }
 
 void CarAiBasic::set_wheels(bool on) {
@@ -446,8 +455,12 @@ void CarAiBasic::ExitDriverAcc() {
     pep->ExitTheft = ExitTheft;
     pep->CarDrivingObj = &object();
   }
-  if (auto* info = object().get_component<CarsInfoController>())
+  if (auto* info = object().get_component<CarsInfoController>()) {
     info->ChakeDoorsFree(Driver.get(), false);
+    // Left with its brakes on, as the player leaves a car: a wreck on free wheels rocks on.
+    for (const auto& w : info->Wheels)
+      if (w) w->brake_torque = info->MaxBreakTorque;
+  }
   if (DriverDoor) {
     DriverRndReactionAcc();
     if (pep) pep->GetDoorPos = DriverDoor;

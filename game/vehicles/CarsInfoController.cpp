@@ -423,6 +423,10 @@ void CarsInfoController::InCarSetting() {
       if (engine::RigidBody* body = Rb.get()) body->set_constraints(engine::kFreezeNone);
     }
     object().set_tag("Car");
+    // Its colliders too: what it hits or frightens now meets the player's car, not traffic.
+    if (SceneObject* c = ColliderAI.get()) c->set_tag("Car");
+    for (const ObjRef& c : ColliderPro)
+      if (c) c->set_tag("Car");
     if (engine::RigidBody* body = Rb.get(); body && saveCarMass > 0) body->set_mass(saveCarMass);
     world().destroy(ai);
   }
