@@ -1,5 +1,6 @@
 // The object model's own cost: the frame loop over a city-sized crowd of
-// behaviours, and copying an object template.
+// behaviours, copying an object template, looking components up by type, and
+// moving a figure's bones.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -83,6 +84,68 @@ void BM_InstantiateA20ObjectTemplate(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 20);  // objects copied
 }
 BENCHMARK(BM_InstantiateA20ObjectTemplate)->Unit(benchmark::kMicrosecond);
+
+// A plain engine part, as bodies, colliders and renderers are to the object model.
+class Part : public engine::Component {
+  ENGINE_COMPONENT(Part)
+};
+
+// Lookups on a car-like object of six components: by exact type, by base
+// class, and for a type it does not have (the common case of event delivery).
+void BM_ComponentLookupsOnASixPartObject(benchmark::State& state) {
+  engine::World w;
+  engine::SceneObject* o = w.create_object("car");
+  o->add_component<Part>();
+  o->add_component<Part>();
+  o->add_component<Walker>();
+  o->add_component<Part>();
+  o->add_component<Blinker>();
+  o->add_component<Part>();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(o->get_component<Blinker>());
+    benchmark::DoNotOptimize(o->get_component<engine::Behaviour>());
+    benchmark::DoNotOptimize(o->get_component<Seat>());
+    benchmark::DoNotOptimize(o->get_components<engine::Behaviour>().size());
+  }
+}
+BENCHMARK(BM_ComponentLookupsOnASixPartObject);
+
+// A figure of 18 bones in a humanoid-like tree under a moving root: each frame
+// the root turns and moves, every bone turns, then every bone's matrix is read.
+void BM_MoveAndPoseA100FigureCrowd(benchmark::State& state) {
+  engine::World w;
+  constexpr int kBones = 18;
+  // Parent of each bone (-1: the figure's root): hips, a spine of four with a
+  // neck and head, two arms of three off the upper chest, two legs of three.
+  const int parent[kBones] = {-1, 0, 1, 2, 3, 4, 3, 6, 7, 3, 9, 10, 0, 12, 13, 0, 15, 16};
+  struct Figure {
+    engine::SceneObject* root;
+    std::vector<engine::SceneObject*> bones;
+  };
+  std::vector<Figure> crowd;
+  for (int f = 0; f < 100; ++f) {
+    Figure fig{w.create_object("figure"), {}};
+    for (int b = 0; b < kBones; ++b)
+      fig.bones.push_back((parent[b] < 0 ? fig.root : fig.bones[parent[b]])->add_child("bone"));
+    crowd.push_back(fig);
+  }
+  float t = 0;
+  for (auto _ : state) {
+    t += kFrame;
+    for (Figure& fig : crowd) {
+      fig.root->set_rotation(engine::quat_from_euler({0, t * 10, 0}));
+      fig.root->set_position({t, 0, 0});
+      for (int b = 0; b < kBones; ++b)
+        fig.bones[b]->set_local_rotation(engine::quat_from_euler({t * b, 0, 0}));
+    }
+    for (Figure& fig : crowd)
+      for (engine::SceneObject* b : fig.bones) {
+        benchmark::DoNotOptimize(b->transform_version());
+        benchmark::DoNotOptimize(b->local_to_world());
+      }
+  }
+}
+BENCHMARK(BM_MoveAndPoseA100FigureCrowd)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

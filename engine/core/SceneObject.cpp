@@ -65,6 +65,7 @@ void SceneObject::set_parent(SceneObject* parent, bool keep_world_pose) {
   parent_ = parent;
   if (parent) {
     parent->children_.push_back(this);
+    parent->end_unread();  // its subtree now holds an object that may have been read
     if (!is_template_ && parent->scene_) {
       // Moves into the parent's scene with all descendants.
       std::vector<SceneObject*> stack{this};
@@ -153,12 +154,20 @@ void SceneObject::mark_transform_dirty() {
 
 void SceneObject::mark_moved(uint64_t change) {
   // The world's change numbers only grow, so a new one differs from every
-  // version this subtree had; one already carrying it has been marked.
-  if (transform_version_ == change) return;
+  // version this subtree had; one already carrying it has been marked. An
+  // unread subtree already shows a version nobody has seen, and is out of date.
+  if (unread_ || transform_version_ == change) return;
   transform_version_ = change;
   world_dirty_ = true;
   rotation_dirty_ = true;
   for (SceneObject* c : children_) c->mark_moved(change);
+  unread_ = true;
+}
+
+void SceneObject::end_unread() const {
+  // An unread object has only unread objects below it, so the walk up stops
+  // at the first one that is read already.
+  for (const SceneObject* o = this; o && o->unread_; o = o->parent_) o->unread_ = false;
 }
 
 void SceneObject::write_local_poses(const LocalPoseWrite* writes, size_t count) {
@@ -188,6 +197,7 @@ void SceneObject::write_local_poses(const LocalPoseWrite* writes, size_t count) 
 
 void SceneObject::update_world_cache() const {
   if (!world_dirty_) return;
+  end_unread();
   Mat4 local = glm::translate(Mat4(1.0f), local_position_) * glm::mat4_cast(local_rotation_) *
                glm::scale(Mat4(1.0f), local_scale_);
   world_matrix_ = parent_ ? parent_->local_to_world() * local : local;
@@ -226,6 +236,7 @@ Quat SceneObject::rotation() const {
   // Worked out apart from the matrix: most objects (bones under renderers) are
   // only ever asked for their matrix.
   if (rotation_dirty_) {
+    end_unread();
     world_rotation_ = parent_ ? normalized(parent_->rotation() * local_rotation_) : local_rotation_;
     rotation_dirty_ = false;
   }

@@ -101,7 +101,10 @@ class alignas(64) SceneObject {
   const Mat4& local_to_world() const;
   Mat4 world_to_local() const;
   // Changes whenever this object's world pose is set, directly or through an ancestor.
-  uint64_t transform_version() const { return transform_version_; }
+  uint64_t transform_version() const {
+    if (unread_) end_unread();
+    return transform_version_;
+  }
   // A hint for passes over many objects: fetch the pose's memory ahead of reading it.
   void prefetch_transform() const { __builtin_prefetch(&transform_version_); }
 
@@ -182,6 +185,8 @@ class alignas(64) SceneObject {
   // Marks this subtree moved under one change number (subtrees already under it are skipped).
   void mark_moved(uint64_t change);
   void update_world_cache() const;
+  // Something reads this object's pose or version: it and its ancestors stop being unread_.
+  void end_unread() const;
   void refresh_active_in_hierarchy();
   void detach_from_parent();
 
@@ -195,6 +200,9 @@ class alignas(64) SceneObject {
   int layer_ = 0;
   mutable bool world_dirty_ = true;     // world_matrix_ is out of date
   mutable bool rotation_dirty_ = true;  // world_rotation_ is out of date
+  // This object and every one below it moved, and none of their poses or
+  // versions was read since: moving them again can skip the whole subtree.
+  mutable bool unread_ = false;
   bool active_self_ = true;
   bool active_in_hierarchy_ = true;
   bool is_template_ = false;

@@ -40,6 +40,7 @@ SceneObject* World::new_object(std::string name, SceneObject* parent, bool as_te
   if (parent) {
     raw->parent_ = parent;
     parent->children_.push_back(raw);
+    parent->end_unread();  // the new child's version may be read before the parent moves
     raw->scene_ = parent->scene_;
   } else if (!raw->is_template_) {
     raw->scene_ = building_scene_ ? building_scene_ : active_scene_;

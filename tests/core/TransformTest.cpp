@@ -195,6 +195,57 @@ TEST(Transform, EveryLaterMoveGivesANewVersion) {
   EXPECT_TRUE(moved());
 }
 
+// Repeated moves between reads: whatever is read after a move shows a version
+// not seen before and the pose of that move.
+TEST(Transform, ReadsAfterRepeatedMovesSeeTheLatest) {
+  struct Case {
+    const char* what;
+    void (*step)(Arm&, World&, int);  // the i-th move
+  };
+  const Case cases[] = {
+      {"shoulder moves",
+       [](Arm& a, World&, int i) {
+         a.shoulder->set_position({1.0f * i, 0, 0});
+       }},
+      {"shoulder and elbow move",
+       [](Arm& a, World&, int i) {
+         a.shoulder->set_position({1.0f * i, 0, 0});
+         a.elbow->set_local_euler({10.0f * i, 0, 0});
+       }},
+      {"the hand moves to another parent",
+       [](Arm& a, World&, int i) {
+         a.hand->set_parent(i % 2 ? a.lamp : a.elbow, false);
+         a.shoulder->set_position({0, 1.0f * i, 0});
+       }},
+      {"a new child appears below",
+       [](Arm& a, World& w, int i) {
+         a.shoulder->set_position({0, 0, 1.0f * i});
+         if (i == 1) a.hand = w.create_object("ring", a.hand);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    World w, ref;
+    Arm arm(w), check(ref);
+    std::vector<uint64_t> seen;
+    for (int i = 1; i <= 6; ++i) {
+      c.step(arm, w, i);
+      c.step(check, ref, i);
+      // Some rounds move twice before anything is read.
+      if (i % 3 == 0) {
+        c.step(arm, w, i + 10);
+        c.step(check, ref, i + 10);
+      }
+      // Reads alternate between the version alone, the version and the pose, or neither.
+      if (i % 2 == 0) continue;
+      uint64_t v = arm.hand->transform_version();
+      EXPECT_EQ(std::find(seen.begin(), seen.end(), v), seen.end()) << "round " << i;
+      seen.push_back(v);
+      if (i % 4 == 3) expect_vec(arm.hand->position(), check.hand->position());
+    }
+  }
+}
+
 TEST(MathHelpers, AnglesAndInterpolation) {
   EXPECT_NEAR(lerp_angle(350, 10, 0.5f), 360, 1e-4f);
   EXPECT_NEAR(delta_angle(10, 350), -20, 1e-4f);
