@@ -142,20 +142,26 @@ void CharacterController::move(Vec3 delta) {
   };
   // What the move may meet, gathered once around where it starts (and again if
   // it is pushed out of something): every sweep and test of the move stays
-  // within `reach` of there.
+  // within reach of there.
   std::vector<btCollisionObject*> near;
   Vec3 near_at(0);
-  const float reach = std::max(0.0f, delta.y) + glm::length(Vec3(delta.x, 0, delta.z)) +
-                      2 * std::max(0.0f, -delta.y) + 4 * std::max(0.0f, step_offset_) + 2 * skin +
-                      0.05f;
+  // The walk and its slides cover at most the horizontal length in any direction;
+  // the step up rises at most the rise and one step; the ground probe drops at most
+  // two steps, the fall and the skin below that, and sliding off steep ground at
+  // most a step and the fall again (sideways by half of that at most).
+  const float walk = glm::length(Vec3(delta.x, 0, delta.z));
+  const float up_by = std::max(0.0f, delta.y), down_by = std::max(0.0f, -delta.y);
+  const float step_by = std::max(0.0f, step_offset_);
+  const float side = walk + 0.5f * (step_by + down_by) + 0.05f;
+  const btVector3 reach_lo(side, 3 * step_by + 2 * down_by + 2 * skin + walk + 0.05f, side);
+  const btVector3 reach_hi(side, up_by + step_by + walk + 0.05f, side);
   auto gather_near = [&](Vec3 c) {
     btTransform t;
     t.setIdentity();
     t.setOrigin(bt(c));
     btVector3 lo, hi;
     capsule.getAabb(t, lo, hi);
-    btVector3 grow(reach, reach, reach);
-    m.gather(lo - grow, hi + grow, filter, near);
+    m.gather(lo - reach_lo, hi + reach_hi, filter, near);
     near_at = c;
   };
   auto cast = [&](Vec3 from, Vec3 to) {
