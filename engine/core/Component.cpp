@@ -14,7 +14,11 @@ Component::Component() : life_(std::make_shared<Lifetime>()) {
 }
 
 Component::Component(const Component& other)
-    : life_(std::make_shared<Lifetime>()), enabled_(other.enabled_) {
+    : life_(std::make_shared<Lifetime>()),
+      enabled_(other.enabled_),
+      // Most copies are clones of the same exact type: note_type then finds the index known.
+      type_key_(other.type_key_),
+      type_index_(other.type_index_) {
   life_->component = this;
 }
 
