@@ -566,6 +566,20 @@ void AIPepolCity::Drivering() {
   set_collider(false);
 }
 
+void AIPepolCity::seat_again() {
+  Drivering();
+  if (engine::Animator* a = anim()) {
+    a->set_bool("Idels", false);
+    a->set_int("Cherlik", 0);
+  }
+  Vahshat = false;
+  Farar = false;
+  TargerAttack.reset();
+  FozoliObj.reset();
+  GetDoorPos.reset();
+  LastCarDrivingObj.reset();  // a driver again, not one who left a car
+}
+
 void AIPepolCity::OpenDoorCar() {
   SceneObject* hinge = GetCarDoorMainBone.get();
   SceneObject* car = CarDrivingObj.get();
@@ -633,12 +647,6 @@ void AIPepolCity::ExitCar() {
   GetCarDoorMainBone.reset();
   ActiveCollsExit = false;
   ExitOfCar = true;
-  // On foot in the street it is no longer a seated driver the pool may take back and seat
-  // in another car; it stays out until it parks far away, where it is destroyed.
-  if (AiControl* m = manager())
-    m->DriversActive.erase(std::remove_if(m->DriversActive.begin(), m->DriversActive.end(),
-                                          [&](const ObjRef& r) { return r.get() == &object(); }),
-                           m->DriversActive.end());
 }
 
 // ---- Taxi passengers ----------------------------------------------------------------------------

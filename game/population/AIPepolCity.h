@@ -108,6 +108,8 @@ class AIPepolCity : public engine::Behaviour {
 
   // ---- Operations ------------------------------------------------------------------
   void Drivering();
+  // A pool driver taken back off the street sits down again, with no street business left.
+  void seat_again();
   void OpenDoorCar();
   void ExitCar();
   void Deactive();

@@ -566,6 +566,8 @@ void AiControl::CheakingDeactiveDrivers() {
       d->set_position(hold->position());
     }
     d->set_active(false);
+    // Back in the pool it is a seated driver again, whatever it was doing in the street.
+    pep->seat_again();
     DriversActive.erase(DriversActive.begin() + static_cast<long>(i));
     CarDriversDeactive.push_back(d);
     if (saveGetPoint) SetDrivers(saveGetPoint.get());

@@ -308,14 +308,25 @@ TEST_F(AiControlTest, ASeatPointTakesAPooledDriverAndGivesItBackToTheHoldingPoin
   EXPECT_EQ(driver->get_component<game::AIPepolCity>()->CarDrivingObj.get(), &c->object());
   EXPECT_TRUE(m->CarDriversDeactive.empty());
 
-  // A second seat finds the pool empty: a driver who has left its car is taken back.
-  driver->get_component<game::AIPepolCity>()->CarDrivingObj.reset();
+  // A second seat finds the pool empty: a driver who has got out of its car and walks the
+  // street is taken back, and sits in the new car as a driver again.
+  auto* pep = driver->get_component<game::AIPepolCity>();
+  pep->CarDrivingObj.reset();
+  pep->LastCarDrivingObj = &c->object();
+  pep->CarDrivering = false;
+  pep->ExitOfCar = true;
+  pep->Farar = true;
+  driver->set_parent(nullptr);
   seat->Driver.reset();
   game::CarAiBasic* other = car({10, 0, 30});
   SceneObject* other_seat = other->object().add_child("DriverSeatPoint");
   other_seat->add_component<game::AIDeriverPoints>()->CarConnection = other;
   m->SetDrivers(other_seat);
   EXPECT_EQ(driver->parent(), other_seat);
+  EXPECT_TRUE(pep->CarDrivering);
+  EXPECT_FALSE(pep->ExitOfCar);
+  EXPECT_FALSE(pep->Farar);
+  EXPECT_FALSE(pep->LastCarDrivingObj) << "a driver again, not one who left a car";
 
   m->DeactiveDrivers(driver);
   EXPECT_EQ(driver->parent(), hold);
