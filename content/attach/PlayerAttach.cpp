@@ -3,13 +3,16 @@
 #include "content/attach/ControlStyle.h"
 
 #include <memory>
+#include <vector>
 
 #include "content/CityLayers.h"
 #include "content/city/CityLogicData.h"
+#include "content/sound/SoundSynth.h"
 #include "content/templates/CharacterRigData.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/Clips.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/physics/CharacterController.h"
@@ -40,6 +43,21 @@ using engine::Vec3;
 namespace {
 
 const char* const kPlayerController = "Player";
+
+// The other generated footstep sounds, made once and shared by both feet, so
+// that steps in a row do not all sound the same.
+const std::vector<std::shared_ptr<engine::AudioClip>>& other_footsteps() {
+  static const std::vector<std::shared_ptr<engine::AudioClip>> clips = [] {
+    std::vector<std::shared_ptr<engine::AudioClip>> v;
+    for (const char* name : {"footstep_2", "footstep_3"}) {
+      std::vector<float> samples = synth_sound(name);
+      if (!samples.empty())
+        v.push_back(engine::AudioClip::from_samples(std::move(samples), kSoundRate, 1, name));
+    }
+    return v;
+  }();
+  return clips;
+}
 
 // The player's animator controller: walking and running in one blend driven
 // by "Forward" (0 idle, 0.5 walk, 1 run), crouching, the jump's airborne part
@@ -153,6 +171,7 @@ void attach_player(engine::World& w, const PlaySceneParts& p) {
       step->NotWorkLy = masks::kFootStepNotWorkLayer;
       if (auto* source = foot->get_component<engine::AudioSource>())
         if (source->clip) step->FootStepsS.push_back(source->clip);
+      for (const auto& clip : other_footsteps()) step->FootStepsS.push_back(clip);
     }
   }
   auto* help = o->add_component<game::PlayerHelp>();

@@ -1,7 +1,11 @@
 #pragma once
 // Base of every collision shape on an object. A collider belongs to its own
 // body or to the nearest ancestor's body; without one it is static scenery.
-// A trigger reports who is inside it and stops nothing.
+// A trigger reports who is inside it and stops nothing. Below an object with a
+// character controller and without a body (a figure's feet), a collider moves
+// with the character: whether trigger or not, it also reports contact begin,
+// stay and end with the scenery and bodies it touches to the behaviours on its
+// own object (the other side hears the character's capsule instead).
 #include <vector>
 
 #include "engine/core/Component.h"

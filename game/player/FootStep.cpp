@@ -8,8 +8,13 @@
 
 namespace game {
 
+namespace {
+constexpr uint64_t kClipStream = 0x466f6f7453746570ull;  // apart from the run's own stream
+}
+
 void FootStep::on_first_frame() {
   AudioSourceObj = object().get_component<engine::AudioSource>();
+  clip_random_.reseed(random().seed() ^ kClipStream);
 }
 
 void FootStep::on_contact_begin(const engine::Contact& c) {
@@ -17,7 +22,7 @@ void FootStep::on_contact_begin(const engine::Contact& c) {
   if (FootStepsS.empty()) return;
   if (!AudioSourceObj) AudioSourceObj = object().get_component<engine::AudioSource>();
   if (!AudioSourceObj) return;
-  rndSound = random().range_int(0, static_cast<int>(FootStepsS.size()));
+  rndSound = clip_random_.range_int(0, static_cast<int>(FootStepsS.size()));
   AudioSourceObj->clip = FootStepsS[rndSound];
   if (!AudioSourceObj->is_playing()) AudioSourceObj->play();
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Random.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -27,6 +28,11 @@ class FootStep : public engine::Behaviour {
   void list_fields(engine::FieldList& f) override;
   void on_first_frame() override;
   void on_contact_begin(const engine::Contact& c) override;
+
+ private:
+  // The clip choice draws from a stream of its own, seeded from the run's seed:
+  // each step landing must not shift what the rest of the city draws.
+  engine::Random clip_random_;
 };
 
 }  // namespace game

@@ -211,6 +211,7 @@ void Impl::gather_and_deliver() {
     p.relative_velocity = Vec3(0);  // trigger events carry no velocity
   }
   trigger_hits.clear();
+  carried_contacts(count);
   next_pairs.resize(count);
 
   phases.clear();
@@ -280,6 +281,12 @@ void Impl::deliver(const Pair& p, int phase) {
   // them, and for a side nobody listens to (a car's sensor on a wall: only the car hears).
   int hear_a = listeners(a);
   int hear_b = listeners(b);
+  // A collider carried by a character reports its own contacts; the other side
+  // hears the character through its capsule, not through each of its feet.
+  const bool mute_a = p.key.carried && !(a->rec_.get() && a->rec_.get()->carried);
+  const bool mute_b = p.key.carried && !(b->rec_.get() && b->rec_.get()->carried);
+  if (mute_a) hear_a = 0;
+  if (mute_b) hear_b = 0;
   if (!hear_a && !hear_b) return;
   if (p.trigger) {
     TriggerEvent to_a{b, a};
@@ -320,7 +327,8 @@ void Impl::deliver(const Pair& p, int phase) {
   if (hear_b) to_b = build(b, a, -p.relative_velocity, -1.0f);
   if (hear_a) {
     Contact to_a = build(a, b, p.relative_velocity, 1.0f);
-    if (send_to(*this, a, hear_a, [&](Behaviour* beh) { call(beh, to_a); })) hear_b = listeners(b);
+    if (send_to(*this, a, hear_a, [&](Behaviour* beh) { call(beh, to_a); }))
+      hear_b = mute_b ? 0 : listeners(b);
   }
   if (!hear_b) return;
   if (!to_b) to_b = build(b, a, -p.relative_velocity, -1.0f);

@@ -417,6 +417,10 @@ void Impl::unhome(ColliderRec& r) {
     r.child_index = -1;
     mark_body_dirty(b);
   }
+  if (r.carried) {
+    r.carried = false;
+    erase_value(carried, &r);
+  }
   if (r.object) {
     if (r.in_sim) dynamics.removeCollisionObject(r.object.get());
     r.object.reset();
@@ -468,6 +472,14 @@ void Impl::home(ColliderRec& r) {
   place_standalone(r);
   dynamics.addCollisionObject(r.object.get(), group, btBroadphaseProxy::AllFilter);
   r.in_sim = true;
+  if (!cc && !br) {
+    for (const SceneObject* p = c->object().parent(); p; p = p->parent())
+      if (p->get_component<CharacterController>()) {
+        r.carried = true;
+        carried.push_back(&r);
+        break;
+      }
+  }
   dynamics.updateSingleAabb(r.object.get());
 }
 

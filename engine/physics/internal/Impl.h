@@ -77,6 +77,9 @@ struct ColliderRec {
   int depth = 0;  // 0: look it up again
   uint64_t body_bodies_version = 0;
   RigidBody* attached = nullptr;
+  // Standalone, without a body, below an object with a character controller when
+  // placed: listed in Impl::carried.
+  bool carried = false;
 };
 
 struct BodyRec {
@@ -109,15 +112,17 @@ struct JointRec {
   BodyRec* b = nullptr;
 };
 
-// Two colliders touching, the lower address first.
+// Two colliders touching, the lower address first. A collider carried by a
+// character (see Carried.cpp) keeps its contacts apart from its trigger pairs.
 struct PairKey {
   Collider* a = nullptr;
   Collider* b = nullptr;
+  bool carried = false;
   bool operator==(const PairKey&) const = default;
 };
 struct PairKeyHash {
   size_t operator()(const PairKey& k) const {
-    return std::hash<const void*>()(k.a) * 31u ^ std::hash<const void*>()(k.b);
+    return (std::hash<const void*>()(k.a) * 31u ^ std::hash<const void*>()(k.b)) + k.carried;
   }
 };
 
@@ -219,6 +224,10 @@ struct Impl {
   std::vector<Pair> ended_pairs;
   std::vector<uint8_t> phases;           // begin or stay, for each of `pairs`
   std::vector<TriggerHit> trigger_hits;  // filled by the pair pass, read by gather_and_deliver
+  // Colliders that move with a character and no body (a figure's feet): the
+  // character's capsule does their colliding, so their contacts are found apart.
+  std::vector<ColliderRec*> carried;
+  std::vector<const btCollisionObject*> carried_near;  // scratch of carried_contacts
   // Whether component types seen lately are behaviours, by exact type (a small
   // table: the contact bookkeeping asks for every touching object each step).
   struct TypeSlot {
@@ -265,6 +274,8 @@ struct Impl {
   // pair to Bullet's contact test.
   bool trigger_pair(btBroadphasePair& pair, btCollisionDispatcher& d);
   void gather_and_deliver();
+  // Appends the touching pairs of listened-to carried colliders (Carried.cpp).
+  void carried_contacts(size_t& count);
   void drop_pairs_of(Collider* c);         // exits at once (queued while delivering)
   void deliver(const Pair& p, int phase);  // 0 begin, 1 stay, 2 end
   void flush_pending_exits();
