@@ -1,9 +1,17 @@
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include "content/attach/Attach.h"
 #include "content/attach/PlayerAttach.h"
 #include "content/city/CityLogicData.h"
+#include "content/parts/Parts.h"
 #include "engine/core/World.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/player/ClimbingTags.h"
 #include "game/player/TaggerChangeCamPos.h"
+#include "game/population/IntersectionControler.h"
+#include "game/population/TrafficLights.h"
 
 namespace content {
 namespace {
@@ -22,12 +30,42 @@ void attach_city_markers(engine::SceneObject* o) {
   for (engine::SceneObject* c : o->children()) attach_city_markers(c);
 }
 
+// The lamp looks of every light head: red, yellow, green, glowing.
+std::vector<std::shared_ptr<engine::Material>> lamp_materials() {
+  return {parts::shared_material({0.95f, 0.1f, 0.08f}, "emissive"),
+          parts::shared_material({1.0f, 0.75f, 0.1f}, "emissive"),
+          parts::shared_material({0.1f, 0.8f, 0.2f}, "emissive")};
+}
+
+void attach_light_head(engine::SceneObject* head) {
+  auto* d = head ? head->get_component<TrafficLightData>() : nullptr;
+  if (!d || head->get_component<game::TrafficLights>()) return;
+  auto* t = head->add_component<game::TrafficLights>();
+  t->Mtls = lamp_materials();
+  if (d->MeshObj) t->MeshObj = d->MeshObj->get_component<engine::MeshRenderer>();
+  t->Cars.assign(static_cast<size_t>(std::max(d->Cars, 0)), {});
+}
+
+// Each signalised junction runs its two groups of heads.
+void attach_intersection(engine::SceneObject* o) {
+  auto* d = o->get_component<IntersectionData>();
+  if (!d) return;
+  for (const ObjList* group : {&d->TraficLightsG1, &d->TraficLightsG2})
+    for (const ObjRef& h : *group) attach_light_head(h.get());
+  auto* c = o->add_component<game::IntersectionControler>();
+  c->TraficLightsG1 = d->TraficLightsG1;
+  c->TraficLightsG2 = d->TraficLightsG2;
+  c->MaxDis = d->MaxDis;
+}
+
 }  // namespace
 
 void attach_city_scene(engine::World& world, const CityPartObjects& city) {
   attach_city_doors_and_seams(world, city);
   if (city.root) attach_city_markers(city.root);
-  // IntersectionControler and TrafficLights on the junctions and their heads; LightPosInfos
+  for (engine::SceneObject* j : city.intersections)
+    if (j) attach_intersection(j);
+  // LightPosInfos
   // on every lamp position; ObjectTaggedDamage on the props; EnterExit_Scnes on the doors;
   // ActiveDeactiveScenes on the seams; WaterSetFloater on the canal volume; the sign
   // behaviours and the lightmap switchers on their objects.

@@ -7,7 +7,9 @@
 #include "game/population/AI_SensoreCar.h"
 #include "game/population/AiControl.h"
 #include "game/population/CarAiBasic.h"
+#include "game/population/IntersectionControler.h"
 #include "game/population/Path.h"
+#include "game/population/TrafficLights.h"
 
 namespace game {
 
@@ -20,6 +22,8 @@ void register_population_components() {
   r.add<AI_SensoreCar>();
   r.add<AIHPath>();
   r.add<AIPepolCity>();
+  r.add<IntersectionControler>();
+  r.add<TrafficLights>();
 }
 
 }  // namespace game

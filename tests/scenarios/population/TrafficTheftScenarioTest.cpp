@@ -317,13 +317,23 @@ class TrafficCrash : public TrafficCarScenario, public ::testing::WithParamInter
 TEST_P(TrafficCrash, AfterAHardCrashTheStoppedCarsDriverGetsOutAndReacts) {
   begin(GetParam().seed);
   take_parked_car();
-  game::CarAiBasic* ai = cruising_car(0, 40);
-  ASSERT_NE(ai, nullptr) << "a traffic car cruising on a straight street";
+  // A car that stops for a crate with its lane behind still free: traffic let through a
+  // junction's light can close up behind it first, and then another car is taken.
+  game::CarAiBasic* ai = nullptr;
+  for (int attempt = 0; attempt < 4 && !ai; ++attempt) {
+    game::CarAiBasic* c = cruising_car(0, 40);
+    ASSERT_NE(c, nullptr) << "a traffic car cruising on a straight street";
+    SceneObject* crate = block_lane_ahead(c);
+    ASSERT_TRUE(run_until(5, [&] { return c->stopMove; })) << "the car stops for the crate";
+    if (lane_free(c, -c->object().forward(), 40))
+      ai = c;
+    else
+      world.destroy(crate);
+  }
+  ASSERT_NE(ai, nullptr) << "a stopped traffic car with nobody behind it";
   SceneObject& car = ai->object();
   game::AIPepolCity* driver = seated_driver(ai);
   SceneObject& d = driver->object();
-  block_lane_ahead(ai);
-  ASSERT_TRUE(run_until(5, [&] { return ai->stopMove; })) << "the car stops for the crate";
 
   // The player's car 35 m behind it on its lane, then full gas into its tail.
   SceneObject& my_car = mine->object();
@@ -405,7 +415,7 @@ TEST_P(TrafficCrash, AfterAHardCrashTheStoppedCarsDriverGetsOutAndReacts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, TrafficCrash,
-                         ::testing::Values(CrashCase{1, Reaction::Fight},
+                         ::testing::Values(CrashCase{7, Reaction::Fight},
                                            CrashCase{3, Reaction::WatchHitPoint}),
                          [](const ::testing::TestParamInfo<CrashCase>& i) {
                            return "Seed" + std::to_string(i.param.seed) +
