@@ -17,6 +17,7 @@
 #include "game/player/Player.h"
 #include "game/population/AIPepolCity.h"
 #include "game/population/CarAiBasic.h"
+#include "game/population/TrafficLights.h"
 
 namespace app {
 namespace {
@@ -227,17 +228,25 @@ class DemoPilot : public engine::Behaviour {
     engine::SceneObject* car = car_;  // the car the player boarded
     auto* body = car ? car->get_component_in_children<engine::RigidBody>() : nullptr;
     if (!car || !body) return give_up(f, "the car has no body");
-    if (route_.empty()) plan_loop(car->position(), car->forward());
+    if (route_.empty()) {
+      start_ = car->position();
+      plan_loop(car->position(), car->forward());
+    }
     float kmh = glm::length(body->velocity()) * 3.6f;
     if (next_ < route_.size() && t < 6000) {
-      engine::Vec3 to = route_[next_] - car->position();
+      engine::Vec3 to = lane_point(next_) - car->position();
       to.y = 0;
-      if (glm::length(to) < 12) ++next_;
+      if (glm::length(to) < 7 && ++next_ < route_.size()) to = lane_point(next_) - car->position();
+      to.y = 0;
       float a = turn_towards(car->forward(), to);
       hold("BtnRight", a > 6, right_);
       hold("BtnLeft", a < -6, left_);
-      float limit = std::fabs(a) > 25 ? 15.0f : 35.0f;  // slow for the corners
-      hold("BtnGas", kmh < limit, gas_);
+      // Slow for the corners, and before them.
+      const bool corner_near = next_ < route_.size() && turns_at(next_) && glm::length(to) < 30;
+      float limit = std::fabs(a) > 25 || corner_near ? 15.0f : 35.0f;
+      const bool blocked = something_ahead(*car, kmh);
+      hold("BtnGas", kmh < limit && !blocked, gas_);
+      hold("BtnBrake", blocked && kmh > 1, braking_);
     } else if (!braking_) {
       hold("BtnGas", false, gas_);
       hold("BtnRight", false, right_);
@@ -247,6 +256,62 @@ class DemoPilot : public engine::Behaviour {
       hold("BtnBrake", false, braking_);
       enter(Phase::Done, f, "parked");
     }
+  }
+
+  // Where leg i (from the previous route point, or the start, to point i) runs.
+  engine::Vec3 leg(size_t i) const {
+    engine::Vec3 d = route_[i] - (i > 0 ? route_[i - 1] : start_);
+    d.y = 0;
+    return glm::length(d) < 1 ? engine::Vec3(0) : glm::normalize(d);
+  }
+  bool turns_at(size_t i) const {
+    return i + 1 < route_.size() && glm::dot(leg(i), leg(i + 1)) < 0.9f;
+  }
+  // Route point i on the right-hand lane, as traffic drives: off the axis of the leg that
+  // leads to it and, at a turn, of the leg that leaves it (where the two lanes cross).
+  engine::Vec3 lane_point(size_t i) const {
+    constexpr float kLane = 2.5f;  // metres from a street's axis to the middle of a lane
+    const engine::Vec3 up(0, 1, 0);
+    engine::Vec3 p = route_[i];
+    if (engine::Vec3 in = leg(i); glm::length(in) > 0) p -= glm::cross(in, up) * kLane;
+    if (turns_at(i)) p -= glm::cross(leg(i + 1), up) * kLane;
+    return p;
+  }
+
+  // A light head on this lane, facing the way the car goes, showing red within `reach` metres of
+  // the car's front: the car stops at its line as traffic does.
+  bool red_light_ahead(engine::SceneObject& car, float reach) {
+    if (!lights_found_) {
+      for (auto* l : world().find_components<game::TrafficLights>()) lights_.emplace_back(l);
+      lights_found_ = true;
+    }
+    const engine::Vec3 dir = car.forward();
+    for (const auto& ref : lights_) {
+      game::TrafficLights* l = ref.get();
+      if (!l || l->ConditionGreen || !l->enabled()) continue;
+      engine::SceneObject& head = l->object();
+      engine::Vec3 to = head.position() - car.position();
+      to.y = 0;
+      const float along = glm::dot(to, dir);
+      const float across = glm::length(to - dir * along);
+      if (glm::dot(head.forward(), dir) > 0.7f && along > 2 && along < reach + 2.5f && across < 4)
+        return true;
+    }
+    return false;
+  }
+
+  // A car, a pedestrian or the like in the lane ahead, within braking distance.
+  bool something_ahead(engine::SceneObject& car, float kmh) {
+    auto* physics = world().system<engine::PhysicsWorld>();
+    if (!physics) return false;
+    const engine::Vec3 dir = car.forward();
+    const engine::Vec3 from = car.position() + engine::Vec3(0, 1.0f, 0) + dir * 2.8f;
+    const float reach = 6 + kmh * 0.35f;
+    if (red_light_ahead(car, reach + 3)) return true;
+    auto hit = physics->sphere_cast(from, 0.7f, dir, reach);
+    if (!hit || !hit->object || hit->object->root() == car.root()) return false;
+    const engine::SceneObject* root = hit->object->root();
+    return hit->body || root->compare_tag("Pepol_AI") || root->compare_tag("CarAI");
   }
 
   // Presses or releases a panel button when its wanted state changes.
@@ -305,6 +370,9 @@ class DemoPilot : public engine::Behaviour {
   bool turning_ = false;
   bool gas_ = false, left_ = false, right_ = false, braking_ = false;
   std::vector<engine::Vec3> route_;  // junctions to drive through, then the start
+  engine::Vec3 start_{0, 0, 0};      // where the drive began
+  std::vector<engine::Ref<game::TrafficLights>> lights_;  // the city's light heads
+  bool lights_found_ = false;
   size_t next_ = 0;
 };
 

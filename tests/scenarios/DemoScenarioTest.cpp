@@ -20,9 +20,7 @@ TEST(Demo, WalksTheCityStreetsWritesItsPicturesAndSumsUp) {
   fs::path dir = fs::temp_directory_path() / ("boulevard_demo_test_" + std::to_string(getpid()));
   fs::remove_all(dir);
   std::string err;
-  // Seed 3: a run whose drive round the block meets no car waiting at a red light. The demo
-  // steers along the street's middle, and at a corner it can clip a car held at the stop line.
-  auto o = app::parse_options({"--demo", "--seed", "3", "--size", "320x180", "--demo-dir",
+  auto o = app::parse_options({"--demo", "--size", "320x180", "--demo-dir",
                                (dir / "shots").string(), "--data-dir", (dir / "data").string()},
                               err);
   ASSERT_TRUE(o) << err;
