@@ -23,10 +23,7 @@ struct Foot {
 class FootstepsScenario : public PlayRun {
  protected:
   void SetUp() override {
-    start();
-    ASSERT_NE(player, nullptr);
-    simulate(4);  // the start grace and the city coming in
-    ASSERT_TRUE(world.is_scene_loaded("CitySens"));
+    start_in_city();
     ASSERT_FALSE(player->WaitingFalling);
     for (const auto& ref : player->FootSteps) {
       Foot f;

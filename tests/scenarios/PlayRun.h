@@ -17,6 +17,7 @@
 #include "game/gamestate/GameState.h"
 #include "game/player/FreeCameraPlayer.h"
 #include "game/player/Player.h"
+#include "tests/scenarios/RunUntil.h"
 #include "tests/scenarios/ScriptLines.h"
 
 namespace scenario {
@@ -67,6 +68,18 @@ class PlayRun : public ::testing::Test {
   }
 
   void simulate(float seconds) { world.simulate(seconds, options.frame_seconds); }
+  template <class Fn>
+  bool run_until(float seconds, Fn done) {
+    return scenario::run_until(world, options.frame_seconds, seconds, done);
+  }
+
+  // Starts the play scene and waits out the start grace while the city comes in.
+  void start_in_city() {
+    start();
+    ASSERT_NE(player, nullptr);
+    simulate(4);
+    ASSERT_TRUE(world.is_scene_loaded("CitySens"));
+  }
 
   app::Options options;
   engine::World world{11};

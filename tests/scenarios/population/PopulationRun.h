@@ -18,6 +18,7 @@
 #include "game/population/AIPepolCity.h"
 #include "game/population/AiControl.h"
 #include "game/population/CarAiBasic.h"
+#include "tests/scenarios/RunUntil.h"
 #include "tests/scenarios/ScriptLines.h"
 
 namespace population_scenario {
@@ -82,6 +83,10 @@ class PopulationRun : public ::testing::Test {
   engine::Vec3 camera_position() { return manager->camera()->position(); }
 
   void simulate(float seconds) { world.simulate(seconds, options.frame_seconds); }
+  template <class Fn>
+  bool run_until(float seconds, Fn done) {
+    return scenario::run_until(world, options.frame_seconds, seconds, done);
+  }
 
   app::Options options;
   engine::World world{5};

@@ -58,15 +58,6 @@ class TrafficCarScenario : public PopulationRun {
     world.random().reseed(seed);
   }
 
-  template <class Fn>
-  bool run_until(float seconds, Fn done) {
-    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-      world.tick(options.frame_seconds);
-      if (done()) return true;
-    }
-    return false;
-  }
-
   static game::AIPepolCity* seated_driver(game::CarAiBasic* c) {
     SceneObject* d = c->Driver.get();
     auto* pep = d ? d->get_component<game::AIPepolCity>() : nullptr;

@@ -15,10 +15,7 @@ using engine::Vec3;
 class CarScenario : public PlayRun {
  protected:
   void SetUp() override {
-    start();
-    ASSERT_NE(player, nullptr);
-    simulate(4);  // the start grace and the city coming in
-    ASSERT_TRUE(world.is_scene_loaded("CitySens"));
+    start_in_city();
     SceneObject* cars = world.find_with_tag("CarsController");
     model = cars ? cars->get_component<game::CarController>() : nullptr;
     ASSERT_NE(model, nullptr);
@@ -60,15 +57,6 @@ class CarScenario : public PlayRun {
     script("+1 click SetAcceptEnterCarBtn");
     simulate(0.1f);
     ASSERT_TRUE(player->GoinToCar);
-  }
-
-  template <class Fn>
-  bool run_until(float seconds, Fn done) {
-    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-      world.tick(options.frame_seconds);
-      if (done()) return true;
-    }
-    return false;
   }
 
   void take_car() {
