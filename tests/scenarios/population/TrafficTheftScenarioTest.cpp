@@ -17,6 +17,7 @@
 #include "game/vehicles/CarController.h"
 #include "game/vehicles/CarDoorsInfo.h"
 #include "game/vehicles/CarsInfoController.h"
+#include "tests/scenarios/Placing.h"
 #include "tests/scenarios/population/PopulationRun.h"
 
 namespace population_scenario {
@@ -134,12 +135,7 @@ class TrafficCarScenario : public PopulationRun {
 
   // The player stands `metres` out of the car's left side, facing it.
   void stand_left_of(SceneObject& car, float metres) {
-    Vec3 spot = car.position() - car.right() * metres;
-    spot.y = player->position().y;
-    player->set_position(spot);
-    Vec3 to = car.position() - spot;
-    to.y = 0;
-    player->set_rotation(engine::look_rotation(to));
+    scenario::stand_left_of(*player, car, metres);
     simulate(1.5f);  // the camera swings round behind
   }
 

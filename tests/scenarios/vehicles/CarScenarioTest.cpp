@@ -4,6 +4,7 @@
 #include "engine/render/Camera.h"
 #include "game/vehicles/CarController.h"
 #include "game/vehicles/CarsInfoController.h"
+#include "tests/scenarios/Placing.h"
 #include "tests/scenarios/PlayRun.h"
 
 namespace scenario {
@@ -34,13 +35,7 @@ class CarScenario : public PlayRun {
 
   // The player stands `metres` out of the car's left side, facing it.
   void stand_left_of_car(float metres) {
-    SceneObject& c = car->object();
-    Vec3 spot = c.position() - c.right() * metres;
-    spot.y = player_obj->position().y;
-    player_obj->set_position(spot);
-    Vec3 to = c.position() - spot;
-    to.y = 0;
-    player_obj->set_rotation(engine::look_rotation(to));
+    scenario::stand_left_of(*player_obj, car->object(), metres);
     simulate(1.5f);  // the camera swings round behind
   }
 
