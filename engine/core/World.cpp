@@ -490,18 +490,45 @@ bool World::is_scene_loaded(std::string_view name) const {
   return s && s->loaded;
 }
 
-SceneOp World::load_scene(const std::string& name, LoadMode mode) {
+bool World::will_scene_be_loaded(std::string_view name) const {
+  bool loaded = is_scene_loaded(name);
+  for (const PendingLoad& l : pending_loads_) {
+    const bool same = l.op->scene == name;
+    if (l.unload) {
+      if (same) loaded = false;
+    } else if (same) {
+      loaded = true;
+    } else if (l.mode == LoadMode::Single) {
+      loaded = false;  // a single load replaces every scene
+    }
+  }
+  return loaded;
+}
+
+void World::warn_second_copy(const std::string& name) const {
+  log::warn("scene load: \"" + name + "\" is already " +
+            (is_scene_loaded(name) ? "loaded" : "being loaded") + "; a second copy is refused");
+}
+
+SceneOp World::queue_load(const std::string& name, LoadMode mode, int frames) {
   auto op = std::make_shared<SceneOperation>();
   op->scene = name;
-  pending_loads_.push_back({op, mode, false, 0});
+  if (mode == LoadMode::Additive && will_scene_be_loaded(name)) {
+    warn_second_copy(name);
+    op->failed = op->done = true;
+    op->progress = 1;
+    return op;
+  }
+  pending_loads_.push_back({op, mode, false, frames});
   return op;
 }
 
+SceneOp World::load_scene(const std::string& name, LoadMode mode) {
+  return queue_load(name, mode, 0);
+}
+
 SceneOp World::load_scene_async(const std::string& name, LoadMode mode) {
-  auto op = std::make_shared<SceneOperation>();
-  op->scene = name;
-  pending_loads_.push_back({op, mode, false, 3});
-  return op;
+  return queue_load(name, mode, 3);
 }
 
 SceneOp World::load_scene_async(int build_index, LoadMode mode) {
@@ -577,6 +604,10 @@ bool World::load_scene_now(const std::string& name, LoadMode mode) {
 }
 
 bool World::build_scene(const std::string& name, LoadMode mode, SceneOperation* op) {
+  if (mode == LoadMode::Additive && find_scene(name)) {
+    warn_second_copy(name);
+    return false;
+  }
   const SceneBuilder* builder = registry_.builder(name);
   const std::string* file = registry_.file(name);
   if (!builder && !file) {

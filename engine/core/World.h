@@ -75,6 +75,10 @@ class World {
   size_t object_count() const { return objects_.size(); }
 
   // ---- Scenes ----------------------------------------------------------------
+  // A scene name is loaded at most once: an additive load of a scene that is
+  // loaded, or will be once the operations already asked for have run, is
+  // refused with one warning and returns an operation that is done and failed.
+  // A single load replaces everything, the scene itself included.
   SceneRegistry& scenes() { return registry_; }
   // Both complete at the start of a later frame, not inside the call.
   SceneOp load_scene(const std::string& name, LoadMode mode = LoadMode::Single);
@@ -85,6 +89,9 @@ class World {
   // Builds a scene now (tests and tools); false if unknown or broken.
   bool load_scene_now(const std::string& name, LoadMode mode = LoadMode::Single);
   bool is_scene_loaded(std::string_view name) const;
+  // True when the scene will be loaded once the loads and unloads already
+  // asked for have run (loaded now and not being unloaded, or being loaded).
+  bool will_scene_be_loaded(std::string_view name) const;
   int loaded_scene_count() const { return static_cast<int>(scenes_.size()); }
   const Scene& loaded_scene(int index) const { return *scenes_.at(index); }
   // Where new objects go: the last single-loaded scene.
@@ -163,6 +170,8 @@ class World {
   void run_physics_steps(float scaled_dt);
   void run_routines();
   void advance_scene_operations();
+  SceneOp queue_load(const std::string& name, LoadMode mode, int frames);
+  void warn_second_copy(const std::string& name) const;
   void perform_load(PendingLoad& load);
   bool build_scene(const std::string& name, LoadMode mode, SceneOperation* op);
   void unload_scene_objects(Scene* scene, bool keep_persistent);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
@@ -83,6 +84,90 @@ TEST(Scenes, AdditiveAsyncLoadReportsProgressThenAppearsAndUnloads) {
   EXPECT_FALSE(wall);
   EXPECT_FALSE(w.is_scene_loaded("City"));
   EXPECT_NE(w.find_with_tag("Player"), nullptr);
+}
+
+// However the loads and unloads are asked for, "City" ends up built at most once.
+struct LoadOnceCase {
+  const char* name;
+  std::function<void(World&)> ask;
+  int copies;   // scenes named "City" once everything has run
+  int refused;  // warnings about a second copy
+};
+
+class SceneLoadOnce : public ::testing::TestWithParam<LoadOnceCase> {};
+
+TEST_P(SceneLoadOnce, ASceneNameIsLoadedAtMostOnceWhoeverAsks) {
+  World w;
+  register_scenes(w);
+  w.load_scene_now("Play");
+  LogCapture log;
+  GetParam().ask(w);
+  for (int i = 0; i < 8; ++i) w.tick(1 / 60.0f);
+  int copies = 0;
+  for (int i = 0; i < w.loaded_scene_count(); ++i) copies += w.loaded_scene(i).name == "City";
+  EXPECT_EQ(copies, GetParam().copies);
+  EXPECT_EQ(w.find_all_with_tag("Builldings").size(), static_cast<size_t>(copies));
+  EXPECT_EQ(log.count("a second copy is refused"), GetParam().refused);
+  EXPECT_EQ(log.count("scene unload"), 0) << "nothing was unloaded that was not there";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, SceneLoadOnce,
+    ::testing::Values(LoadOnceCase{"TwiceInOneFrame",
+                                   [](World& w) {
+                                     w.load_scene("City", LoadMode::Additive);
+                                     w.load_scene("City", LoadMode::Additive);
+                                   },
+                                   1, 1},
+                      LoadOnceCase{"AgainWhileLoadingAsynchronously",
+                                   [](World& w) {
+                                     w.load_scene_async("City", LoadMode::Additive);
+                                     w.tick(1 / 60.0f);
+                                     EXPECT_TRUE(w.load_scene("City", LoadMode::Additive)->failed);
+                                   },
+                                   1, 1},
+                      LoadOnceCase{"AgainOnceLoaded",
+                                   [](World& w) {
+                                     w.load_scene_now("City", LoadMode::Additive);
+                                     EXPECT_FALSE(w.load_scene_now("City", LoadMode::Additive));
+                                     w.load_scene_async("City", LoadMode::Additive);
+                                   },
+                                   1, 2},
+                      LoadOnceCase{"AgainAfterAnUnloadWasAskedFor",
+                                   [](World& w) {
+                                     w.load_scene_now("City", LoadMode::Additive);
+                                     w.unload_scene_async("City");
+                                     w.load_scene("City", LoadMode::Additive);
+                                   },
+                                   1, 0},
+                      LoadOnceCase{"UnloadedAndNotAskedAgain",
+                                   [](World& w) {
+                                     w.load_scene_now("City", LoadMode::Additive);
+                                     w.unload_scene_async("City");
+                                   },
+                                   0, 0},
+                      LoadOnceCase{"AfterASingleLoadReplacedIt",
+                                   [](World& w) {
+                                     w.load_scene_now("City", LoadMode::Additive);
+                                     w.load_scene("Play", LoadMode::Single);
+                                     w.load_scene("City", LoadMode::Additive);
+                                   },
+                                   1, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Scenes, WillBeLoadedFollowsTheOperationsAskedFor) {
+  World w;
+  register_scenes(w);
+  w.load_scene_now("Play");
+  EXPECT_FALSE(w.will_scene_be_loaded("City"));
+  w.load_scene_async("City", LoadMode::Additive);
+  EXPECT_FALSE(w.is_scene_loaded("City"));
+  EXPECT_TRUE(w.will_scene_be_loaded("City"));
+  w.unload_scene_async("City");
+  EXPECT_FALSE(w.will_scene_be_loaded("City"));
+  EXPECT_TRUE(w.will_scene_be_loaded("Play"));
+  w.load_scene("Menu", LoadMode::Single);
+  EXPECT_FALSE(w.will_scene_be_loaded("Play")) << "a single load replaces it";
 }
 
 TEST(Scenes, UnknownSceneFailsWithAMessageAndKeepsTheWorld) {
