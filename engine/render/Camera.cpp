@@ -99,6 +99,7 @@ void Camera::list_fields(FieldList& f) {
   f.add("counts_for_visibility", counts_for_visibility);
   f.add("depth", depth);
   f.add("lod_bias", lod_bias);
+  f.add("layer_cull_spherical", layer_cull_spherical);
   f.add("background", background);
   f.add("color_grading_amount", color_grading_amount);
   f.add_custom(

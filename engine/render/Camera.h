@@ -32,8 +32,11 @@ class Camera : public Component {
   float near_clip = 0.3f;    // metres
   float far_clip = 1000;     // metres
   // Metres per layer beyond which renderers on that layer are not drawn or
-  // seen; 0 keeps the far clip.
+  // seen, along the view like the far clip; 0 keeps the far clip.
   std::array<float, 32> layer_cull_distances{};
+  // True: the layer cull distances are measured from the camera in every
+  // direction, so what lies beside the view is culled as near as what lies ahead.
+  bool layer_cull_spherical = false;
   LayerMask culling_mask;       // layers this camera draws and sees
   bool orthographic = false;    //
   float orthographic_size = 5;  // metres, half the view's height when orthographic

@@ -48,7 +48,8 @@ Bounds view_region(const Camera& cam) {
 }
 
 // Renderers a camera sees: culling mask, frustum (with its far clip) and the
-// layer's cull distance, measured along the camera's forward like the far clip.
+// layer's cull distance, measured along the camera's forward like the far clip
+// or, for a spherical camera, from the eye.
 // `box_of` gives a renderer's world box. The box is tested before the layer,
 // which needs the object's memory.
 template <class B, class F>
@@ -63,10 +64,15 @@ void for_each_seen(VisibilityGrid& grid, const Camera& cam, B&& box_of, F&& seen
     if (!cam.culling_mask.contains(layer)) return;
     const float cull = cam.layer_cull_distances[layer & 31];
     if (cull > 0) {
-      // The nearest corner of the box along the view direction.
-      Vec3 corner(fwd.x >= 0 ? b.min.x : b.max.x, fwd.y >= 0 ? b.min.y : b.max.y,
-                  fwd.z >= 0 ? b.min.z : b.max.z);
-      if (glm::dot(corner - eye, fwd) > cull) return;
+      if (cam.layer_cull_spherical) {
+        // The nearest point of the box to the eye.
+        if (glm::length(glm::clamp(eye, b.min, b.max) - eye) > cull) return;
+      } else {
+        // The nearest corner of the box along the view direction.
+        Vec3 corner(fwd.x >= 0 ? b.min.x : b.max.x, fwd.y >= 0 ? b.min.y : b.max.y,
+                    fwd.z >= 0 ? b.min.z : b.max.z);
+        if (glm::dot(corner - eye, fwd) > cull) return;
+      }
     }
     seen(r);
   });

@@ -56,6 +56,27 @@ INSTANTIATE_TEST_SUITE_P(
                   8,
                   [](Camera& c) { c.layer_cull_distances[8] = 50; },
                   true},
+        SightCase{"BesideTheViewWithinItsLayersCullDistanceAlongTheView",
+                  {22, 0, 46},
+                  8,
+                  [](Camera& c) { c.layer_cull_distances[8] = 50; },
+                  true},
+        SightCase{"BesideTheViewBeyondItsLayersSphericalCullDistance",
+                  {22, 0, 46},
+                  8,
+                  [](Camera& c) {
+                    c.layer_cull_distances[8] = 50;
+                    c.layer_cull_spherical = true;
+                  },
+                  false},
+        SightCase{"AheadWithinItsLayersSphericalCullDistance",
+                  {0, 0, 40},
+                  8,
+                  [](Camera& c) {
+                    c.layer_cull_distances[8] = 50;
+                    c.layer_cull_spherical = true;
+                  },
+                  true},
         SightCase{"AnotherLayersCullDistanceDoesNotApply",
                   {0, 0, 60},
                   0,
