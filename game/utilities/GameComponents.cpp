@@ -1,6 +1,7 @@
 #include "game/utilities/GameComponents.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "game/environment/WaterExitRescue.h"
 #include "game/gamestate/ActiveDeactiveScenes.h"
 #include "game/gamestate/EnterExit_Scnes.h"
 #include "game/gamestate/GameState.h"
@@ -17,6 +18,7 @@
 #include "game/player/TestLook.h"
 #include "game/player/VirtualJoyStick.h"
 #include "game/population/PopulationComponents.h"
+#include "game/utilities/OutOfWorldRecovery.h"
 #include "game/vehicles/CarController.h"
 
 namespace game {
@@ -27,6 +29,8 @@ void register_game_components() {
   r.add<EnterExit_Scnes>();
   r.add<ActiveDeactiveScenes>();
   r.add<LoadSingleScene>();
+  r.add<OutOfWorldRecovery>();
+  r.add<WaterExitRescue>();
   r.add<Player>();
   r.add<PlayerHelp>();
   r.add<VirtualJoyStick>();
