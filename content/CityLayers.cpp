@@ -49,6 +49,7 @@ void setup_layers(engine::Layers& layers) {
   layers.set_name(layer::Actors, "Actors");
   layers.set_name(layer::Props, "Props");
   layers.set_name(layer::Water, "WaterVolume");
+  layers.set_name(layer::CityDetail, "CityDetail");
   layers.set_name(layer::Bodies, "Bodies");
   // Points catch only players, vehicles, pedestrians and actors.
   for (int other = 0; other < engine::Layers::kCount; ++other) {

@@ -21,7 +21,8 @@ inline constexpr int Pedestrians = 17;  // walking pedestrians, officers and nur
 inline constexpr int Actors = 18;
 inline constexpr int Props = 19;
 inline constexpr int Water = 20;
-inline constexpr int Bodies = 27;  // knocked-down and dead bodies
+inline constexpr int CityDetail = 21;  // close-up detail of the city parts, drawn only near
+inline constexpr int Bodies = 27;      // knocked-down and dead bodies
 }  // namespace layer
 
 // Masks handed to the game's behaviours.

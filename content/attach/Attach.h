@@ -35,6 +35,7 @@ struct CityPartObjects {
   std::vector<engine::SceneObject*> props;
   std::vector<engine::SceneObject*> doors;
   std::vector<engine::SceneObject*> seams;
+  engine::SceneObject* water = nullptr;  // the canal's volume
 };
 
 void attach_play_scene(engine::World& world, const PlaySceneParts& parts);

@@ -4,6 +4,7 @@
 
 #include "content/attach/Attach.h"
 #include "content/attach/PlayerAttach.h"
+#include "content/attach/WorldEdgeAttach.h"
 #include "content/city/CityLogicData.h"
 #include "content/parts/Parts.h"
 #include "engine/core/World.h"
@@ -65,6 +66,7 @@ void attach_city_scene(engine::World& world, const CityPartObjects& city) {
   if (city.root) attach_city_markers(city.root);
   for (engine::SceneObject* j : city.intersections)
     if (j) attach_intersection(j);
+  attach_city_water(world, city.water);
   // LightPosInfos
   // on every lamp position; ObjectTaggedDamage on the props; EnterExit_Scnes on the doors;
   // ActiveDeactiveScenes on the seams; WaterSetFloater on the canal volume; the sign

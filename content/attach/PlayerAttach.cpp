@@ -7,6 +7,7 @@
 
 #include "content/CityLayers.h"
 #include "content/city/CityLogicData.h"
+#include "content/city/CityStreaming.h"
 #include "content/sound/SoundSynth.h"
 #include "content/templates/CharacterRigData.h"
 #include "engine/anim/Animator.h"
@@ -218,7 +219,11 @@ void attach_camera(const PlaySceneParts& p) {
   }
   auto* shake = p.camera_rig->add_component<game::CamShaked>();
   shake->cameraTransform = p.main_camera;
-  if (p.main_camera) p.main_camera->add_component<game::CamDisLayer>();
+  if (p.main_camera) {
+    auto* layers = p.main_camera->add_component<game::CamDisLayer>();
+    // A city part's close-up detail is drawn only near: its seams rely on it.
+    layers->Distances[layer::CityDetail] = kDetailDrawDistance;
+  }
 }
 
 // Where each interior's spawn marker stands (the interiors are built far east

@@ -4,10 +4,12 @@
 #include <cmath>
 
 #include "content/CityLayers.h"
+#include "content/city/CityGround.h"
 #include "content/city/CityLogicData.h"
 #include "content/city/RoadPointData.h"
 #include "content/city/WalkPointData.h"
 #include "content/parts/Parts.h"
+#include "game/utilities/WorldBounds.h"
 
 namespace content {
 
@@ -68,34 +70,52 @@ SceneObject* add_walk_point(engine::World& w, SceneObject* parent, const WalkNod
   return o;
 }
 
-// Solid ground at street level everywhere except over the canal.
+SceneObject* solid_box(engine::World& w, SceneObject* parent, const GroundBox& g) {
+  SceneObject* o = w.create_object(g.name, parent);
+  o->set_layer(layer::Ground);
+  o->set_position(g.centre());
+  parts::box_collider(o, g.size());
+  return o;
+}
+
+// Solid ground everywhere the city scene draws ground, the canal left open to
+// its bed, and the boundary wall round it all.
 void add_ground_tiles(engine::World& w, SceneObject* root, const CityLayout& c) {
   SceneObject* ground = w.create_object("GroundTiles", root);
-  const float lo = -60, hi = c.extent + 60, south = -140, depth = 22;
-  const Canal& k = c.canal;
-  struct Tile {
-    const char* name;
-    float x0, x1, z0, z1;
-  };
-  const Tile tiles[] = {{"Ground_City", lo, hi, k.z1, hi},
-                        {"Ground_WestQuay", lo, k.x0, south, k.z1},
-                        {"Ground_EastQuay", k.x1, hi, south, k.z1},
-                        {"Ground_SouthBank", k.x0, k.x1, south, k.z0}};
-  for (const Tile& t : tiles) {
-    SceneObject* o = w.create_object(t.name, ground);
-    o->set_layer(layer::Ground);
-    o->set_position(Vec3((t.x0 + t.x1) * 0.5f, -depth * 0.5f, (t.z0 + t.z1) * 0.5f));
-    parts::box_collider(o, Vec3(t.x1 - t.x0, depth, t.z1 - t.z0));
-  }
-  SceneObject* bed = w.create_object("Ground_CanalBed", ground);
-  bed->set_layer(layer::Ground);
-  bed->set_position(Vec3((k.x0 + k.x1) * 0.5f, k.floor_y - 1, (k.z0 + k.z1) * 0.5f));
-  parts::box_collider(bed, Vec3(k.x1 - k.x0, 2, k.z1 - k.z0));
+  for (const GroundBox& g : paved_ground(c)) solid_box(w, ground, g);
+  for (const GroundBox& g : land_ground(c)) solid_box(w, ground, g);
+  solid_box(w, ground, canal_bed(c));
   SceneObject* deck = w.create_object("Ground_BridgeDeck", ground);
   deck->set_layer(layer::Ground);
   Vec3 mid = (c.bridge_start + c.bridge_end) * 0.5f;
   deck->set_position(mid + Vec3(0, -0.5f, 0));
   parts::box_collider(deck, Vec3(c.street_width, 1, glm::length(c.bridge_end - c.bridge_start)));
+  for (const GroundBox& g : boundary_wall(c)) solid_box(w, ground, g);
+}
+
+// Volumes round the world, below its floor and beyond its wall: whatever
+// enters one has fallen out of the world and is recovered (see attach).
+SceneObject* add_world_edge(engine::World& w, SceneObject* root) {
+  namespace bounds = game::world_bounds;
+  SceneObject* edge = w.create_object("WorldEdge", root);
+  edge->set_layer(layer::Ground);
+  const bounds::Box& b = bounds::kCity;
+  const float t = bounds::kWallThickness, far = 4000;
+  const float y0 = b.min_y, y1 = b.max_y;
+  struct Volume {
+    float x0, x1, y0, y1, z0, z1;
+  };
+  // East stops short of the interiors, which lie beyond it.
+  const Volume volumes[5] = {
+      {-far, bounds::kInteriors.max_x + far, y0 - 1000, y0, -far, far},  // below the floor
+      {-far, b.min_x - t, y0, y1, -far, far},                            // west
+      {b.max_x + t, bounds::kInteriors.min_x - 10, y0, y1, -far, far},   // east
+      {b.min_x - t, b.max_x + t, y0, y1, -far, b.min_z - t},             // south
+      {b.min_x - t, b.max_x + t, y0, y1, b.max_z + t, far}};             // north
+  for (const Volume& v : volumes)
+    parts::box_collider(edge, {v.x1 - v.x0, v.y1 - v.y0, v.z1 - v.z0},
+                        {(v.x0 + v.x1) * 0.5f, (v.y0 + v.y1) * 0.5f, (v.z0 + v.z1) * 0.5f}, true);
+  return edge;
 }
 
 SceneObject* add_marker(engine::World& w, SceneObject* parent, const std::string& name, Vec3 p,
@@ -165,6 +185,7 @@ CityLogicParts build_city_logic(engine::World& w, const CityLayout& city, const 
   }
 
   add_ground_tiles(w, out.root, city);
+  out.world_edge = add_world_edge(w, out.root);
 
   SceneObject* sites = w.create_object("Roadblocks", out.root);
   for (const Site& s : city.roadblocks) out.roadblocks.push_back(add_roadblock(w, sites, city, s));

@@ -2,8 +2,9 @@
 // "CityLogic": the part of the city that must exist on the play scene's first
 // frame. Road and walk points with their triggers and markers, the first
 // population's lists, taxi stops, roadblock sites, the repair-shop bay, the
-// emergency helpers and the ground collision tiles (no visuals; the canal
-// left open).
+// emergency helpers, the ground collision tiles and the boundary wall (no
+// visuals; the canal left open) and the volumes round the world that catch
+// whatever falls out of it.
 #include <vector>
 
 #include "content/city/CityLayout.h"
@@ -20,6 +21,7 @@ struct CityLogicParts {
   std::vector<engine::SceneObject*> roadblocks;
   engine::SceneObject* repair_shop = nullptr;
   engine::SceneObject* driver_holding_point = nullptr;
+  engine::SceneObject* world_edge = nullptr;  // the volumes below and beyond the world
 };
 
 // The size of the crowd the settings allow at most (the custom crowd setting's top): the

@@ -1,13 +1,17 @@
 #include <cmath>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "content/CityLayers.h"
 #include "content/attach/Attach.h"
+#include "content/city/CityGround.h"
 #include "content/city/CityLogicData.h"
+#include "content/city/CityStreaming.h"
 #include "content/parts/Parts.h"
 #include "content/scenes/Scenes.h"
 #include "engine/render/Mesh.h"
+#include "game/utilities/WorldBounds.h"
 
 namespace content {
 
@@ -115,12 +119,8 @@ void add_streets(engine::World& w, SceneObject* root, const CityLayout& c) {
   }
 }
 
-bool central_block(const CityLayout& c, const Building& b) {
-  const Block& k = c.blocks[b.block];
-  return (k.col == 1 || k.col == 2) && (k.row == 1 || k.row == 2);
-}
-
-void add_building_walls(engine::World& w, SceneObject* root, const CityLayout& c) {
+// Every building's walls and front: seen from anywhere in the city, so always loaded.
+void add_buildings(engine::World& w, SceneObject* root, const CityLayout& c) {
   SceneObject* walls = w.create_object("BuildingWalls", root);
   for (size_t i = 0; i < c.buildings.size(); ++i) {
     const Building& b = c.buildings[i];
@@ -128,7 +128,7 @@ void add_building_walls(engine::World& w, SceneObject* root, const CityLayout& c
     o->set_tag("Builldings");
     o->set_layer(layer::Buildings);
     parts::box_collider(o, b.size, {0, b.size.y * 0.5f, 0});
-    if (central_block(c, b)) building_visual(o, b);
+    building_visual(o, b);
   }
 }
 
@@ -202,41 +202,65 @@ void add_lamps(engine::World& w, SceneObject* root, const CityLayout& c, CityPar
   }
 }
 
-void add_water(engine::World& w, SceneObject* root, const CityLayout& c) {
+const Color kStone{0.4f, 0.38f, 0.35f};
+const Color kLand{0.44f, 0.5f, 0.38f};
+
+// A drawn box of the ground plan, on the ground layer (its collision, where it
+// has one in CityLogic, carries the plain name).
+SceneObject* ground_visual(engine::World& w, SceneObject* parent, const GroundBox& g,
+                           Color colour) {
+  SceneObject* o = object(w, parent, g.name + "Visual", g.centre());
+  o->set_layer(layer::Ground);
+  parts::box_visual(o, g.size(), {}, colour);
+  return o;
+}
+
+// The land to the horizon and the boundary wall round the city. Their collision
+// is in CityLogic, from the same plan, so every drawn piece of land is solid.
+void add_land(engine::World& w, SceneObject* root, const CityLayout& c) {
+  SceneObject* land = w.create_object("Land", root);
+  for (GroundBox g : land_ground(c)) {
+    g.bottom = g.top - 0.2f;  // a thin slab is enough to look at
+    ground_visual(w, land, g, kLand);
+  }
+  for (const GroundBox& g : boundary_wall(c)) ground_visual(w, land, g, {0.55f, 0.53f, 0.5f});
+  // The paved walk along the canal's north bank, beside the bridge's street.
+  const float kerb = c.street_width * 0.5f, bx0 = c.bridge_start.x - kerb,
+              bx1 = c.bridge_start.x + kerb;
+  for (auto [name, x0, x1] :
+       {std::tuple{"QuayWalk_W", -kerb, bx0}, std::tuple{"QuayWalk_E", bx1, c.extent + kerb}}) {
+    GroundBox g{name, x0, x1, c.canal.z1, -kerb, -0.15f, 0};
+    ground_visual(w, land, g, kSidewalk);
+  }
+}
+
+void add_water(engine::World& w, SceneObject* root, const CityLayout& c, CityPartObjects& out) {
   const Canal& k = c.canal;
   Vec3 mid((k.x0 + k.x1) * 0.5f, 0, (k.z0 + k.z1) * 0.5f);
   SceneObject* canal = object(w, root, "Canal", mid);
   SceneObject* surface = object(w, canal, "WaterSurface", Vec3(mid.x, k.surface_y, mid.z));
   parts::box_visual(surface, {k.x1 - k.x0, 0.05f, k.z1 - k.z0}, {}, kWater);
-  // Quay walls down to the water, along both banks and across both ends.
-  const Color stone{0.4f, 0.38f, 0.35f};
+  // Quay walls from the street down to the bed, along both banks and across both ends.
+  const float depth = -k.floor_y;
   for (float z : {k.z1, k.z0}) {
-    SceneObject* wall = object(w, canal, "QuayWall", Vec3(mid.x, k.surface_y * 0.5f, z));
-    parts::box_visual(wall, {k.x1 - k.x0, -k.surface_y, 0.3f}, {}, stone);
+    SceneObject* wall = object(w, canal, "QuayWall", Vec3(mid.x, k.floor_y * 0.5f, z));
+    parts::box_visual(wall, {k.x1 - k.x0, depth, 0.3f}, {}, kStone);
   }
   for (float x : {k.x0, k.x1}) {
-    SceneObject* wall = object(w, canal, "QuayWall", Vec3(x, k.surface_y * 0.5f, mid.z));
-    parts::box_visual(wall, {0.3f, -k.surface_y, k.z1 - k.z0}, {}, stone);
+    SceneObject* wall = object(w, canal, "QuayWall", Vec3(x, k.floor_y * 0.5f, mid.z));
+    parts::box_visual(wall, {0.3f, depth, k.z1 - k.z0}, {}, kStone);
   }
-  // The land round the city, out to the horizon, open over the canal.
-  const float far = 700, top = -0.2f;
-  const Color land{0.44f, 0.5f, 0.38f};
-  struct Tile {
-    float x0, x1, z0, z1;
-  };
-  const Tile tiles[4] = {{-far, c.extent + far, k.z1, c.extent + far},
-                         {-far, k.x0, -far, k.z1},
-                         {k.x1, c.extent + far, -far, k.z1},
-                         {k.x0, k.x1, -far, k.z0}};
-  for (const Tile& t : tiles) {
-    SceneObject* o =
-        object(w, canal, "Land", Vec3((t.x0 + t.x1) * 0.5f, top, (t.z0 + t.z1) * 0.5f));
-    o->set_layer(layer::Ground);
-    parts::box_visual(o, {t.x1 - t.x0, 0.2f, t.z1 - t.z0}, {0, -0.1f, 0}, land);
+  ground_visual(w, canal, canal_bed(c), {0.28f, 0.26f, 0.2f});
+  // Parapets round the water: nobody is meant to leave the quay, on foot or by car.
+  for (const GroundBox& g : canal_parapets(c)) {
+    SceneObject* p = ground_visual(w, canal, g, kStone);
+    p->set_layer(layer::Props);
+    parts::box_collider(p, g.size());
   }
   SceneObject* floater = object(w, canal, "WaterSetFloater", Vec3(mid.x, (-1 + -16) * 0.5f, mid.z));
   floater->set_layer(layer::Water);
   parts::box_collider(floater, {k.x1 - k.x0, 15, k.z1 - k.z0}, {}, true);
+  out.water = floater;
   auto* d = floater->add_component<WaterData>();
   d->SurfaceY = k.surface_y;
   d->FloorY = k.floor_y;
@@ -246,11 +270,14 @@ void add_water(engine::World& w, SceneObject* root, const CityLayout& c) {
   SceneObject* bridge = object(w, root, "Bridge", bridge_mid);
   float len = glm::length(c.bridge_end - c.bridge_start);
   parts::box_visual(bridge, {c.street_width, 1, len}, {0, -0.5f, 0}, {0.5f, 0.48f, 0.45f});
+  // The railings close the bridge's sides as the parapets close the banks.
+  const Vec3 rail{0.2f, kParapetHeight, len + 2 * kParapetThickness};
   for (float side : {-1.0f, 1.0f}) {
-    SceneObject* rail =
+    SceneObject* r =
         object(w, bridge, "Railing", bridge_mid + Vec3(side * c.street_width * 0.5f, 0, 0));
-    parts::box_visual(rail, {0.2f, 0.5f, len}, {0, 0.25f, 0}, {0.3f, 0.3f, 0.3f});
-    parts::box_collider(rail, {0.2f, 0.5f, len}, {0, 0.25f, 0});
+    r->set_layer(layer::Props);
+    parts::box_visual(r, rail, {0, rail.y * 0.5f, 0}, {0.3f, 0.3f, 0.3f});
+    parts::box_collider(r, rail, {0, rail.y * 0.5f, 0});
   }
 }
 
@@ -269,29 +296,16 @@ SceneObject* add_door(engine::World& w, SceneObject* parent, const Site& s,
   return door;
 }
 
-// Streaming seams. The west one is a wide volume round every level start, so
-// that the west districts load the moment the player appears (and parked cars
-// standing in it ask for the same); the east one is a band just past the
-// middle that the player crosses going east, with a small volume outside the
-// east interior's door. No parked car stands in an east volume, or the city
-// would stream the wrong half in at start.
+// Streaming seams: bands across the whole city, from the world's floor to well
+// above the roofs, so the player is always inside exactly one band's seams and
+// appearing anywhere (the start, a door, a rescue) streams the right parts in.
 void add_seams(engine::World& w, SceneObject* root, const CityLayout& c, CityPartObjects& out) {
-  const float half = c.extent * 0.5f;
-  const float z0 = -200, z1 = c.extent + 200;
-  const Vec3 door = c.warehouse_door.position;
-  struct SeamSpec {
-    const char* name;
-    float x0, x1, z0, z1;
-    const char* load;
-    const char* unload;
-  };
-  const SeamSpec seams[3] = {{"Seam_W", -200, half - 10, z0, z1, "City_Part_1", "City_Part_2"},
-                             {"Seam_E", half + 10, half + 30, z0, z1, "City_Part_2", "City_Part_1"},
-                             {"Seam_E_Door", door.x - 8, door.x + 8, door.z - 8, door.z + 8,
-                              "City_Part_2", "City_Part_1"}};
-  for (const SeamSpec& s : seams) {
-    SceneObject* o = object(w, root, s.name, {(s.x0 + s.x1) * 0.5f, 10, (s.z0 + s.z1) * 0.5f});
-    parts::box_collider(o, {s.x1 - s.x0, 60, s.z1 - s.z0}, {}, true);
+  const float z0 = game::world_bounds::kCity.min_z - 50, z1 = game::world_bounds::kCity.max_z + 50;
+  const float y0 = game::world_bounds::kFloorY, y1 = 200;
+  for (const SeamBand& s : seam_bands(c)) {
+    SceneObject* o =
+        object(w, root, s.name, {(s.x0 + s.x1) * 0.5f, (y0 + y1) * 0.5f, (z0 + z1) * 0.5f});
+    parts::box_collider(o, {s.x1 - s.x0, y1 - y0, z1 - z0}, {}, true);
     auto* d = o->add_component<SeamData>();
     d->LoadSceneName = s.load;
     d->UnLoadSceneName = s.unload;
@@ -331,7 +345,9 @@ void add_props(engine::World& w, SceneObject* root, const CityLayout& c, CityPar
     SceneObject* o = object(w, barriers, s.name, s.position, s.heading);
     o->set_layer(layer::Props);
     o->add_component<CityMarkerData>()->kind = "Barrier";
-    parts::box_collider(o, {6, 1, 0.4f}, {0, 0.5f, 0}, true);
+    parts::box_collider(o, {6, 1, 0.4f}, {0, 0.5f, 0});
+    // A car driving into it is noticed a little before it touches.
+    parts::box_collider(o, {6.4f, 1.4f, 0.8f}, {0, 0.5f, 0}, true);
     parts::box_visual(o, {6, 1, 0.4f}, {0, 0.5f, 0}, {0.9f, 0.5f, 0.1f});
   }
 }
@@ -419,12 +435,13 @@ void build_city_scene(engine::World& w, const CityData& data) {
   CityPartObjects out;
   out.root = w.create_object("City");
   add_streets(w, out.root, c);
-  add_building_walls(w, out.root, c);
+  add_buildings(w, out.root, c);
   SceneObject* junctions = w.create_object("Intersections", out.root);
   for (const Junction& j : c.junctions)
     if (j.signalised) out.intersections.push_back(add_intersection(w, junctions, c, data.roads, j));
   add_lamps(w, out.root, c, out);
-  add_water(w, out.root, c);
+  add_land(w, out.root, c);
+  add_water(w, out.root, c, out);
   SceneObject* doors = w.create_object("Doors", out.root);
   out.doors.push_back(add_door(w, doors, c.garage_door, "Int_Garage"));
   out.doors.push_back(add_door(w, doors, c.warehouse_door, "L03_Warehouse"));
@@ -436,21 +453,25 @@ void build_city_scene(engine::World& w, const CityData& data) {
   attach_city_scene(w, out);
 }
 
+// A part's close-up detail: roof edges and the plant rooms on the roofs, drawn
+// only near the camera (the camera's draw distance for the detail layer).
 void build_city_part(engine::World& w, const CityData& data, bool west) {
   const CityLayout& c = data.layout;
   const std::string name = west ? "City_Part_1" : "City_Part_2";
   SceneObject* root = w.create_object(west ? "WestDistricts" : "EastDistricts");
   for (size_t i = 0; i < c.buildings.size(); ++i) {
     const Building& b = c.buildings[i];
-    if (b.west != west || central_block(c, b)) continue;
-    SceneObject* o = object(w, root, "BuildingVisual_" + std::to_string(i), b.base);
-    building_visual(o, b);
-    // A roof edge in a darker shade, for some detail up close.
+    if (b.west != west) continue;
+    SceneObject* o = object(w, root, "BuildingDetail_" + std::to_string(i), b.base);
+    const Color dark{b.colour.r * 0.7f, b.colour.g * 0.7f, b.colour.b * 0.7f};
     SceneObject* roof = o->add_child("Roof");
     roof->set_local_position({0, b.size.y, 0});
-    roof->set_layer(layer::Buildings);
-    parts::box_visual(roof, {b.size.x + 0.4f, 0.5f, b.size.z + 0.4f}, {0, 0.25f, 0},
-                      {b.colour.r * 0.7f, b.colour.g * 0.7f, b.colour.b * 0.7f});
+    roof->set_layer(layer::CityDetail);
+    parts::box_visual(roof, {b.size.x + 0.4f, 0.5f, b.size.z + 0.4f}, {0, 0.25f, 0}, dark);
+    SceneObject* plant = o->add_child("PlantRoom");
+    plant->set_local_position({b.size.x * 0.2f, b.size.y, -b.size.z * 0.15f});
+    plant->set_layer(layer::CityDetail);
+    parts::box_visual(plant, {4, 2.5f, 3}, {0, 1.25f, 0}, {0.5f, 0.5f, 0.52f});
   }
   attach_city_part(w, name, root);
 }

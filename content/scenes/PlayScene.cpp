@@ -31,7 +31,8 @@ SceneObject* build_camera_rig(engine::World& w, SceneObject* player, PlayScenePa
   SceneObject* cam = pivot->add_child("MainCamera");
   cam->set_tag("MainCamera");
   // The play camera sees every layer: road and walk points report to it out to its far clip.
-  parts::camera(cam, 60, 0.3f, 500);
+  // Its layer cull distances hold in every direction, beside the view as ahead.
+  parts::camera(cam, 60, 0.3f, 500)->layer_cull_spherical = true;
   p.main_camera = cam;
   SceneObject* follow = player->add_child("CameraFollowObj");
   follow->set_local_position({0, 1.6f, 0});

@@ -1,10 +1,14 @@
 // The shipped scenes build and hold what the game finds in them.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <set>
+
 #include "WorldFixture.h"
 #include "content/CityLayers.h"
 #include "content/city/CityLogic.h"
 #include "content/city/CityLogicData.h"
+#include "content/city/CityStreaming.h"
 #include "content/city/RoadPointData.h"
 #include "content/city/WalkPointData.h"
 #include "content/scenes/Scenes.h"
@@ -12,8 +16,10 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Bounds.h"
 #include "engine/render/Camera.h"
+#include "game/player/CamDisLayer.h"
 #include "game/player/ClimbingTags.h"
 #include "game/player/TaggerChangeCamPos.h"
+#include "game/utilities/WorldBounds.h"
 
 namespace content {
 namespace {
@@ -164,7 +170,7 @@ TEST_F(PlayScene, city_holds_tagged_walls_lamps_of_both_kinds_doors_seams_and_wa
   EXPECT_GE(w().find_all_with_tag("Car").size(), 6u);
 }
 
-TEST_F(PlayScene, seams_load_the_west_at_every_level_start_and_no_parked_car_asks_for_the_east) {
+TEST_F(PlayScene, seams_load_each_part_before_the_camera_comes_within_drawing_reach_of_its_detail) {
   std::vector<std::pair<SceneObject*, engine::Bounds>> seams;
   for (SceneObject* o : w().objects())
     if (o->get_component<SeamData>()) {
@@ -174,31 +180,49 @@ TEST_F(PlayScene, seams_load_the_west_at_every_level_start_and_no_parked_car_ask
           {o, engine::Bounds::from_center_size(o->position() + box->center(), box->size())});
     }
   ASSERT_GE(seams.size(), 2u);
-  auto seams_at = [&](engine::Vec3 p) {
-    std::vector<SeamData*> in;
-    for (auto& [o, b] : seams)
-      if (b.contains(p + engine::Vec3(0, 1, 0))) in.push_back(o->get_component<SeamData>());
-    return in;
-  };
   const CityLayout layout = generate_city_layout(kCitySeed);
-  for (const Site& start : layout.level_starts) {
-    auto in = seams_at(start.position);
-    ASSERT_EQ(in.size(), 1u) << start.name;
-    EXPECT_EQ(in[0]->LoadSceneName, "City_Part_1") << start.name;
-  }
-  int parked = 0;
-  for (SceneObject* car : w().find_all_with_tag("Car")) {
-    if (car->parent() && car->parent()->compare_tag("Car")) continue;  // a car's own collider
-    ++parked;
-    for (SeamData* seam : seams_at(car->position()))
-      EXPECT_EQ(seam->LoadSceneName, "City_Part_1") << car->name() << " would stream the east in";
-  }
-  EXPECT_GE(parked, 6);
-  // Walking east across the middle of the city reaches the east band.
-  auto east = seams_at({layout.extent * 0.5f + 20, 0, 200});
-  ASSERT_EQ(east.size(), 1u);
-  EXPECT_EQ(east[0]->LoadSceneName, "City_Part_2");
-  EXPECT_EQ(east[0]->UnLoadSceneName, "City_Part_1");
+  // Metres from a point to the nearest building of a part, on the ground plan.
+  auto reach = [&](engine::Vec3 p, bool west) {
+    float best = 1e9f;
+    for (const Building& b : layout.buildings) {
+      if (b.west != west) continue;
+      float dx = std::max(0.0f, std::abs(p.x - b.base.x) - b.size.x * 0.5f);
+      float dz = std::max(0.0f, std::abs(p.z - b.base.z) - b.size.z * 0.5f);
+      best = std::min(best, std::hypot(dx, dz));
+    }
+    return best;
+  };
+  const auto& bounds = game::world_bounds::kCity;
+  for (float x = bounds.min_x; x <= bounds.max_x; x += 4)
+    for (float z : {bounds.min_z, -30.0f, 180.0f, bounds.max_z}) {
+      const engine::Vec3 p(x, 1, z);
+      std::set<std::string> load, unload;
+      for (auto& [o, b] : seams)
+        if (b.contains(p)) {
+          auto* d = o->get_component<SeamData>();
+          if (!d->LoadSceneName.empty()) load.insert(d->LoadSceneName);
+          if (!d->UnLoadSceneName.empty()) unload.insert(d->UnLoadSceneName);
+        }
+      for (bool west : {true, false}) {
+        const std::string part = west ? "City_Part_1" : "City_Part_2";
+        ASSERT_NE(load.count(part), unload.count(part))
+            << "at x " << x << ", z " << z << " the seams say nothing (or both) about " << part;
+        // The camera trails the player by up to 8 m.
+        if (unload.count(part)) {
+          EXPECT_GT(reach(p, west), kDetailDrawDistance + 8)
+              << part << " is unloaded at x " << x << ", z " << z << " within drawing reach";
+        }
+      }
+    }
+  // The main camera draws the detail layer only that far, in every direction.
+  auto* cam = w().find_with_tag("MainCamera")->get_component<engine::Camera>();
+  EXPECT_TRUE(cam->layer_cull_spherical);
+  auto* layers = w().find_with_tag("MainCamera")->get_component<game::CamDisLayer>();
+  ASSERT_NE(layers, nullptr);
+  EXPECT_EQ(layers->Distances[layer::CityDetail], kDetailDrawDistance);
+  // Somewhere in the city each part is unloaded: the streaming does something.
+  EXPECT_GT(reach({bounds.min_x, 0, 180}, false), kDetailDrawDistance + kSeamSlack);
+  EXPECT_GT(reach({bounds.max_x, 0, 180}, true), kDetailDrawDistance + kSeamSlack);
 }
 
 TEST_F(PlayScene, ladders_climb_from_a_street_trigger_to_a_roof_and_a_zone_holds_a_fixed_camera) {
