@@ -66,14 +66,19 @@ void OutOfWorldRecovery::recover_player() {
   }
   const engine::SceneObject& point = nearest->object();
   engine::Vec3 at = point.position() - engine::Vec3(0, kPointHeight, 0);
+  // The street under the point, not a car standing on it.
   if (auto* physics = world().system<engine::PhysicsWorld>())
-    if (auto hit = physics->raycast(point.position() + engine::Vec3(0, 2, 0), {0, -1, 0}, 10))
-      at = hit->point;
-  const bool by_car = player_carrier(world(), player) != player;
+    for (const engine::RaycastHit& hit :
+         physics->raycast_all(point.position() + engine::Vec3(0, 2, 0), {0, -1, 0}, 10))
+      if (!hit.body) {
+        at = hit.point;
+        break;
+      }
+  const bool by_car = player_carrier(player) != player;
   put_player_back(world(), player, at, point.rotation());
   engine::log::warn("world edge: the player left the world at " + where(from) +
-                    (by_car ? " in his car" : "") + "; put back at road point \"" + point.name() +
-                    "\"");
+                    (by_car ? " in his vehicle" : "") + "; put back at road point \"" +
+                    point.name() + "\"");
 }
 
 engine::SceneObject* OutOfWorldRecovery::moving_thing(engine::Collider& collider) const {
@@ -90,7 +95,7 @@ bool OutOfWorldRecovery::belongs_to_player(const engine::SceneObject& thing) {
   engine::SceneObject* player = PlayerObj.get();
   if (!player) return false;
   if (thing.is_child_of(player)) return true;
-  engine::SceneObject* carrier = player_carrier(world(), player);
+  engine::SceneObject* carrier = player_carrier(player);
   return carrier != player && thing.is_child_of(carrier);
 }
 

@@ -2,7 +2,6 @@
 
 #include "engine/core/World.h"
 #include "engine/physics/RigidBody.h"
-#include "game/gamestate/GameState.h"
 #include "game/player/Player.h"
 
 namespace game {
@@ -14,19 +13,17 @@ constexpr float kCarAhead = 2.5f;  // metres a car is put ahead of the spot, cle
 
 }  // namespace
 
-engine::SceneObject* player_carrier(engine::World& world, engine::SceneObject* player) {
+engine::SceneObject* player_carrier(engine::SceneObject* player) {
   if (!player) return nullptr;
-  const Player* p = player->get_component<Player>();
-  engine::SceneObject* gs = world.find_with_tag("GameState");
-  const GameState* state = gs ? gs->get_component<GameState>() : nullptr;
-  engine::SceneObject* car = state ? state->PlayerCarDriver.get() : nullptr;
-  if (p && p->drivering && car && player->is_child_of(car)) return car;
+  // Seated in a car or on a motorbike, he is a child of its body.
+  for (engine::SceneObject* o = player->parent(); o; o = o->parent())
+    if (o->get_component<engine::RigidBody>()) return o;
   return player;
 }
 
 void put_player_back(engine::World& world, engine::SceneObject* player, engine::Vec3 at,
                      engine::Quat facing) {
-  engine::SceneObject* carrier = player_carrier(world, player);
+  engine::SceneObject* carrier = player_carrier(player);
   if (!carrier) return;
   const bool car = carrier != player;
   const engine::Vec3 to =

@@ -9,10 +9,8 @@
 
 namespace game {
 
-class Player;
-
-// The player's root object (tag "Player"), or the car he drives when he is in one.
-engine::SceneObject* player_carrier(engine::World& world, engine::SceneObject* player);
+// The player's root object (tag "Player"), or the vehicle he sits in when he is in one.
+engine::SceneObject* player_carrier(engine::SceneObject* player);
 
 void put_player_back(engine::World& world, engine::SceneObject* player, engine::Vec3 at,
                      engine::Quat facing);
