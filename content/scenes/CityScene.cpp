@@ -346,7 +346,7 @@ void add_props(engine::World& w, SceneObject* root, const CityLayout& c, CityPar
     o->set_layer(layer::Props);
     o->add_component<CityMarkerData>()->kind = "Barrier";
     parts::box_collider(o, {6, 1, 0.4f}, {0, 0.5f, 0});
-    // A car driving into it is noticed a little before it touches.
+    // Solid, and a little larger as a trigger: a car driving in is what pushes a barrier in.
     parts::box_collider(o, {6.4f, 1.4f, 0.8f}, {0, 0.5f, 0}, true);
     parts::box_visual(o, {6, 1, 0.4f}, {0, 0.5f, 0}, {0.9f, 0.5f, 0.1f});
   }
