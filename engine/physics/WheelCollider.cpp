@@ -206,7 +206,10 @@ struct WheelSolver {
     float force = s.spring * (rest - extension) + s.damper * compressing;
     w.load_ = std::max(0.0f, force);
     w.hit_.force = w.load_;
-    body->rb->applyForce(bt(up * w.load_), bt(centre) - body->rb->getCenterOfMassPosition());
+    // The ground pushes back along its normal: a car leaning on its springs (its weight
+    // forward of the middle, say) is not pushed along the street by its own lean.
+    body->rb->applyForce(bt(hit->normal * w.load_),
+                         bt(centre) - body->rb->getCenterOfMassPosition());
   }
 
   // The suspension ray. A sleeping, undriven car's wheels keep their last answer
@@ -248,6 +251,17 @@ struct WheelSolver {
   // Velocity of the ground's material under the wheel (still for scenery).
   Vec3 ground_velocity(Vec3 p) const {
     return ground_body ? ground_body->body->point_velocity(p) : Vec3(0);
+  }
+
+  // The mass a push at world point `p` along unit `d` moves, as this wheel's part of
+  // what all the car's grounded wheels push together there: 1 / (n (1/m + (r x d) I^-1 (r x d))).
+  float effective_mass(Vec3 p, Vec3 d) const {
+    const btRigidBody& rb = *body->rb;
+    btVector3 r = bt(p) - rb.getCenterOfMassPosition();
+    btVector3 arm = r.cross(bt(d)) * rb.getAngularFactor();
+    float k = rb.getInvMass() + (rb.getInvInertiaTensorWorld() * arm).dot(arm);
+    float n = float(std::max(1, body->grounded_wheels));
+    return k > 0 ? 1.0f / (n * k) : std::max(1e-3f, body->body->mass()) / n;
   }
 
   // Free spin in the air or without a body: motor, bearing drag and brake only.
@@ -292,7 +306,12 @@ struct WheelSolver {
     float speed = std::sqrt(vf * vf + vs * vs);
     Vec3 gravity = rbody.use_gravity() ? m.owner.gravity() : Vec3(0);
     float af = glm::dot(gravity, f), as = glm::dot(gravity, s);
-    float share = std::max(1e-3f, rbody.mass()) / float(std::max(1, body->grounded_wheels));
+    // The mass each wheel moves along each direction: its part of the car, less where a
+    // push at the tyre also turns the body (a tall, light car rocks on its tyres). Taken as
+    // the whole body's mass, the tyre would overshoot each step, and a parked car would
+    // rock from side to side on its tyres for ever.
+    float share = effective_mass(p, f);
+    float share_side = effective_mass(p, s);
     float N = w.load_;
     float I = inertia();
     float slip_speed = std::max(std::fabs(vf), kSlipSpeedFloor);
@@ -333,7 +352,7 @@ struct WheelSolver {
     }
 
     // Across the wheel: cancel the sideways slide as far as the grip allows.
-    float wanted_side = -(vs + as * dt) * share / dt;
+    float wanted_side = -(vs + as * dt) * share_side / dt;
     float fs = tyre_force(wanted_side, sliding_force(wanted_side, vs / slip_speed, N, w.sideways_),
                           N, w.sideways_, speed);
 

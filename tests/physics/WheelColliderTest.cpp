@@ -199,6 +199,45 @@ TEST_F(WheelTest, AParkedCarHoldsOnATenDegreeSlope) {
   EXPECT_LT(glm::length(c.root->position() - parked), 0.02f);
 }
 
+TEST_F(WheelTest, AnUnbrakedCarComesToRestOnTheFlatWhereverItsWeightSitsAndWhateverRockedIt) {
+  // A tall, short body like a small hatchback, its wheels free to roll. Leaning on its
+  // springs it must not push itself along; rocked on its tyres (bumped, dropped) it must
+  // settle rather than rock from side to side for ever.
+  struct Case {
+    const char* what;
+    Vec3 centre_of_mass;  // local
+    Vec3 rocked;          // rad/s, world, given once it has settled
+  };
+  const Case cases[] = {
+      {"weight in the middle, low", {0, 0.25f, 0}, {0, 0, 0}},
+      {"weight well forward", {0, 0.5f, 0.6f}, {0, 0, 0}},
+      {"weight high and forward", {0, 0.93f, 0.32f}, {0, 0, 0}},
+      {"weight high, rocked sideways", {0, 0.93f, 0}, {0, 0, 0.6f}},
+      {"weight high and forward, rocked sideways", {0, 0.93f, 0.32f}, {0, 0, 1.2f}},
+      {"weight high, rocked end to end", {0, 0.93f, 0}, {0.6f, 0, 0}},
+  };
+  ground(0, 2000);
+  float x = 0;
+  for (const Case& k : cases) {
+    Car c = car({x, 0.3f, 0});
+    x += 20;
+    auto* shell = c.root->get_component<BoxCollider>();
+    shell->set_size({1.75f, 1.25f, 3.8f});
+    shell->set_center({0, 0.93f, 0});
+    c.body->set_mass(1050);
+    c.body->set_center_of_mass(k.centre_of_mass);
+    simulate(2.0f);
+    c.body->set_angular_velocity(k.rocked);
+    simulate(3.0f);
+    const Vec3 settled = c.root->position();
+    simulate(10.0f);
+    EXPECT_LT(glm::length(c.root->position() - settled), 0.02f) << k.what;
+    EXPECT_LT(c.speed(), 0.01f) << k.what;
+    EXPECT_TRUE(c.body->is_sleeping()) << k.what;
+    world.destroy(c.root);
+  }
+}
+
 TEST_F(WheelTest, SteeringAtSixtyWithSlipperyRearTyresSlidesTheTail) {
   // Built in this fixture's world twice in turn, far apart.
   ground(0, 4000);
