@@ -106,8 +106,18 @@ void CarsInfoController::Start() {
   for (size_t i = 0; i < Wheels.size(); ++i)
     if (engine::WheelCollider* wc = Wheels[i].get())
       GetFristDamperWheels[i] = wc->suspension_spring.damper;
+  // A car that nobody drives stands with its brakes on, as a driver leaves it.
+  if (object().compare_tag("Car") && !InCar && !traffic_ai() && !police_ai()) hold_parked_brakes();
   if (!start_done_) SetColors(BodyColor, ColorChange);
   start_done_ = true;
+}
+
+void CarsInfoController::hold_parked_brakes() {
+  for (size_t i = 0; i < Wheels.size() && i < 4; ++i)
+    if (engine::WheelCollider* wc = Wheels[i].get()) {
+      wc->motor_torque = 0;
+      wc->brake_torque = i < 2 ? MaxBreakTorque + 2000 : MaxBreakTorque;
+    }
 }
 
 // ---- Paint ---------------------------------------------------------------------------------
