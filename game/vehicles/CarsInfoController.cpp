@@ -13,6 +13,9 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/gamestate/GameState.h"
 #include "game/player/Player.h"
+#include "game/population/AIDeriverPoints.h"
+#include "game/population/AiControl.h"
+#include "game/population/CarAiBasic.h"
 #include "game/utilities/Partner.h"
 #include "game/vehicles/CarController.h"
 #include "game/vehicles/CarDoorsInfo.h"
@@ -600,7 +603,7 @@ void CarsInfoController::ExplosionCar() {
     car_parts::drop_ref(AiControlSc.get(), "AllCarsInCity", &object());
     if (engine::Behaviour* ai = traffic_ai()) {
       if (SceneObject* spot = partner_object(ai, "DriverSeatPoint")) {
-        call_partner(AiControlSc.get(), "DeactiveDrivers");
+        release_seated_driver(spot);
         world().destroy(spot);
       }
       world().destroy(ai);
@@ -618,6 +621,23 @@ void CarsInfoController::ExplosionCar() {
   if (SceneObject* s = AmbShadow_AI.get()) s->set_active(false);
   object().set_tag("Untagged");
   ThisCarExplosion = true;
+}
+
+// The driver seated at a traffic car's seat point goes back to the population's pool
+// before the seat goes: destroying the seat would take its child with it.
+void CarsInfoController::release_seated_driver(SceneObject* seat_point) {
+  auto* seat = seat_point->get_component<AIDeriverPoints>();
+  SceneObject* driver = seat ? seat->Driver.get() : nullptr;
+  if (!driver || driver->destroying()) return;
+  SceneObject* population = AiControlObj ? AiControlObj.get() : world().find_with_tag("AI_Control");
+  if (AiControl* pool = population ? population->get_component<AiControl>() : nullptr) {
+    pool->DeactiveDrivers(driver);
+  } else if (driver->is_child_of(seat_point)) {
+    driver->set_parent(nullptr);  // no pool to go back to: at least not lost with the seat
+  }
+  if (CarAiBasic* car = seat->CarConnection.get())
+    if (car->Driver.get() == driver) car->Driver.reset();
+  seat->Driver.reset();
 }
 
 // ---- Fields and methods
