@@ -1,7 +1,8 @@
 // Handling of each car template on a flat test ground, driven through the
 // driving panel's handlers exactly as a player would: 0 to 100 km/h, the top
-// speed reached, the braking distance from 100 km/h and the turning circle at
-// 20 km/h. The figures are counters of one run per car; the time measured is
+// speed reached, the braking distance from 100 km/h, the turning circle at
+// 20 km/h and the speed left after two seconds at full lock from 120 km/h with
+// the gas held. The figures are counters of one run per car; the time measured is
 // the cost of simulating the whole drive.
 #include <benchmark/benchmark.h>
 
@@ -82,6 +83,7 @@ struct Figures {
   float top_speed = 0;       // km/h
   float braking_100 = -1;    // metres
   float turning_circle = 0;  // metres across
+  float full_lock_120 = -1;  // km/h after 2 s at full lock from 120 (-1: never reached 120)
 };
 
 Figures measure(Track& t, const std::string& name) {
@@ -136,6 +138,16 @@ Figures measure(Track& t, const std::string& name) {
     return false;
   });
   f.turning_circle = std::max(hi_x - lo_x, hi_z - lo_z);
+  // Full lock at 120 km/h, the gas held: the sliding tyres cost speed.
+  t.leave(car);
+  car = t.take(name);
+  t.model->Go();
+  t.run_until(60, [&] { return t.kmh() >= 120; });
+  if (t.kmh() >= 120) {
+    t.model->LeftBtnDown();
+    t.run_until(2, [] { return false; });
+    f.full_lock_120 = t.kmh();
+  }
   t.leave(car);
   return f;
 }
@@ -150,6 +162,7 @@ void BM_Handling(benchmark::State& state, std::string name) {
   state.counters["top_speed_kmh"] = f.top_speed;
   state.counters["braking_100_m"] = f.braking_100;
   state.counters["turning_circle_m"] = f.turning_circle;
+  state.counters["full_lock_120_kmh"] = f.full_lock_120;
 }
 
 const int kRegistered = [] {

@@ -40,7 +40,7 @@ std::string model_of(const std::string& name) {
 
 // Tyres tuned so a car brakes from 100 km/h in under 50 m: a locked tyre still
 // slides at about its full load, and the peak grip is a quarter above it.
-void tune_wheel(engine::WheelCollider* w, float mass, float grip) {
+void tune_wheel(engine::WheelCollider* w, float mass, float grip, float motor_kw) {
   engine::WheelFrictionCurve fwd{0.4f, 1.3f * grip, 0.8f, 1.1f * grip, 1};
   engine::WheelFrictionCurve side{0.2f, 1.1f * grip, 0.5f, 0.85f * grip, 1};
   w->set_forward_friction(fwd);
@@ -49,6 +49,7 @@ void tune_wheel(engine::WheelCollider* w, float mass, float grip) {
   w->suspension_spring.spring = std::max(35000.0f, mass * 30.0f);
   w->suspension_spring.damper = w->suspension_spring.spring * 0.13f;
   w->mass = std::max(20.0f, mass / 60.0f);
+  w->motor_power = motor_kw * 1000;
 }
 
 SceneObject* object_of(const engine::Ref<SceneObject>& r) {
@@ -91,36 +92,44 @@ CarHandling car_handling(const std::string& template_name, const std::string& ro
     h.max_torque = 720;
     h.top_speed = 165;
     h.steer_limit = 22;
+    h.power = 85;
   } else if (model == "Car_Coupe") {
     h.max_torque = 950;
     h.top_speed = 230;
     h.steer_limit = 19;
+    h.power = 170;
   } else if (model == "Car_Taxi") {
     h.max_torque = 800;
     h.top_speed = 175;
+    h.power = 100;
   } else if (model == "Car_PolicePatrol" || model == "PoliceCar") {
     h.differential = 2;
     h.max_torque = 450;
     h.top_speed = 220;
+    h.power = 110;
   } else if (model == "Ambulance") {
     h.max_torque = 2000;
     h.top_speed = 160;
     h.steer_limit = 18;
+    h.power = 140;
   } else if (model == "Bus") {
     h.differential = 2;
     h.max_torque = 2600;
     h.top_speed = 110;
     h.steer_limit = 15;
     h.brake_torque = 30000;
+    h.power = 260;
   } else if (model == "Truck") {
     h.differential = 2;
     h.max_torque = 2400;
     h.top_speed = 120;
     h.steer_limit = 16;
     h.brake_torque = 30000;
+    h.power = 260;
   } else {  // "Car_Sedan" and anything new
     h.max_torque = 850;
     h.top_speed = 190;
+    h.power = 110;
   }
   (void)role;
   return h;
@@ -167,7 +176,7 @@ void attach_car_record(engine::World&, SceneObject* root, const std::string& rol
   for (const auto& w : rig->Wheels) {
     auto* wc = w ? w->get_component<engine::WheelCollider>() : nullptr;
     if (!wc) continue;
-    tune_wheel(wc, mass, h.grip);
+    tune_wheel(wc, mass, h.grip, h.power / (h.differential == 2 ? 4.0f : 2.0f));
     info->Wheels.push_back(wc);
   }
   info->WheelTransform = rig->WheelTransform;

@@ -16,6 +16,7 @@ struct CarHandling {
   float steer_limit = 20;     // degrees at low speed
   float brake_torque = 6000;  // N·m, base brake torque
   float grip = 1;             // tyre grip factor (forward and sideways curves)
+  float power = 100;          // kW, the engine's most, shared by the driven wheels
 };
 
 // The handling a car template gets, by its name and role.

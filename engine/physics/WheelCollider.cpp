@@ -206,7 +206,10 @@ struct WheelSolver {
     float force = s.spring * (rest - extension) + s.damper * compressing;
     w.load_ = std::max(0.0f, force);
     w.hit_.force = w.load_;
-    body->rb->applyForce(bt(up * w.load_), bt(centre) - body->rb->getCenterOfMassPosition());
+    // The ground pushes back along its normal: a car leaning on its springs (its weight
+    // forward of the middle, say) is not pushed along the street by its own lean.
+    body->rb->applyForce(bt(hit->normal * w.load_),
+                         bt(centre) - body->rb->getCenterOfMassPosition());
   }
 
   // The suspension ray. A sleeping, undriven car's wheels keep their last answer
@@ -250,10 +253,22 @@ struct WheelSolver {
     return ground_body ? ground_body->body->point_velocity(p) : Vec3(0);
   }
 
+  // The mass a push at world point `p` along unit `d` moves, as this wheel's part of
+  // what all the car's grounded wheels push together there: 1 / (n (1/m + (r x d) I^-1 (r x d))).
+  float effective_mass(Vec3 p, Vec3 d) const {
+    const btRigidBody& rb = *body->rb;
+    btVector3 r = bt(p) - rb.getCenterOfMassPosition();
+    btVector3 arm = r.cross(bt(d)) * rb.getAngularFactor();
+    float k = rb.getInvMass() + (rb.getInvInertiaTensorWorld() * arm).dot(arm);
+    float n = float(std::max(1, body->grounded_wheels));
+    return k > 0 ? 1.0f / (n * k) : std::max(1e-3f, body->body->mass()) / n;
+  }
+
   // Free spin in the air or without a body: motor, bearing drag and brake only.
   void spin_free() {
     float I = inertia();
-    float omega = w.omega_ + (w.motor_torque - w.wheel_damping_rate * w.omega_) / I * dt;
+    const float motor = w.driving_torque();
+    float omega = w.omega_ + (motor - w.wheel_damping_rate * w.omega_) / I * dt;
     float brake = std::max(0.0f, w.brake_torque) / I * dt;
     w.omega_ = std::fabs(omega) <= brake ? 0.0f : omega - std::copysign(brake, omega);
     w.spin_ += w.omega_ * dt;
@@ -292,31 +307,39 @@ struct WheelSolver {
     float speed = std::sqrt(vf * vf + vs * vs);
     Vec3 gravity = rbody.use_gravity() ? m.owner.gravity() : Vec3(0);
     float af = glm::dot(gravity, f), as = glm::dot(gravity, s);
-    float share = std::max(1e-3f, rbody.mass()) / float(std::max(1, body->grounded_wheels));
+    // The mass each wheel moves along each direction: its part of the car, less where a
+    // push at the tyre also turns the body (a tall, light car rocks on its tyres). Taken as
+    // the whole body's mass, the tyre would overshoot each step, and a parked car would
+    // rock from side to side on its tyres for ever.
+    float share = effective_mass(p, f);
+    float share_side = effective_mass(p, s);
     float N = w.load_;
     float I = inertia();
     float slip_speed = std::max(std::fabs(vf), kSlipSpeedFloor);
 
     // Along the wheel: spin under motor and brake, tyre force from the slip.
-    float omega = w.omega_ + (w.motor_torque - w.wheel_damping_rate * w.omega_) / I * dt;
+    const float motor = w.driving_torque();
+    float omega = w.omega_ + (motor - w.wheel_damping_rate * w.omega_) / I * dt;
     float brake = std::max(0.0f, w.brake_torque) / I * dt;
     float fx = 0;
     bool locked = false;
+    bool held = false;  // the brake holds the wheel still
     if (std::fabs(omega) <= brake) {
       // The brake can hold the wheel still this step: check it holds against the tyre.
       float slip_velocity = -(vf + af * dt);
       float wanted = slip_velocity * share / dt;
       float sliding = sliding_force(wanted, slip_velocity / slip_speed, N, w.forward_);
       float force = tyre_force(wanted, sliding, N, w.forward_, speed);
-      if (std::fabs(w.motor_torque - force * radius) <= std::max(0.0f, w.brake_torque)) {
+      if (std::fabs(motor - force * radius) <= std::max(0.0f, w.brake_torque)) {
         locked = true;
+        held = true;
         fx = force;
         w.omega_ = 0;
       } else {
         // The brake cannot hold the wheel against the tyre: it slips, passing its whole
         // torque to the ground, and the wheel rolls on with the street.
         float along = std::fabs(vf) > 1e-4f ? std::copysign(1.0f, vf) : std::copysign(1.0f, omega);
-        fx = (w.motor_torque - along * std::max(0.0f, w.brake_torque)) / radius;
+        fx = (motor - along * std::max(0.0f, w.brake_torque)) / radius;
         if (std::fabs(fx) > std::fabs(force)) fx = std::copysign(std::fabs(force), fx);
         locked = true;  // the spin is settled here
         w.omega_ = vf / radius;
@@ -333,19 +356,42 @@ struct WheelSolver {
     }
 
     // Across the wheel: cancel the sideways slide as far as the grip allows.
-    float wanted_side = -(vs + as * dt) * share / dt;
+    float wanted_side = -(vs + as * dt) * share_side / dt;
     float fs = tyre_force(wanted_side, sliding_force(wanted_side, vs / slip_speed, N, w.sideways_),
                           N, w.sideways_, speed);
 
-    // Both directions share one tyre's grip.
-    float limit = std::max(w.forward_.evaluate(w.forward_.extremum_slip),
-                           w.sideways_.evaluate(w.sideways_.extremum_slip)) *
-                  N;
-    float total = std::sqrt(fx * fx + fs * fs);
-    if (total > limit && total > 0) {
-      fx *= limit / total;
-      fs *= limit / total;
+    // Both directions share one tyre's grip. A tyre sliding both ways pushes along its
+    // slide: the more a driven wheel spins, or a tyre slides sideways, the less it has
+    // for the other way. So a car sliding through a turn cannot drive on through it,
+    // and a locked wheel does not steer.
+    float forward_slip = (w.omega_ * radius - vf) / slip_speed;
+    float kx = std::fabs(forward_slip) / std::max(1e-4f, w.forward_.extremum_slip);
+    float ky = std::fabs(vs / slip_speed) / std::max(1e-4f, w.sideways_.extremum_slip);
+    float k = std::sqrt(kx * kx + ky * ky);
+    float keep_x = 1, keep_s = 1;
+    if (k > 1) {
+      keep_x = kx / k;
+      keep_s = ky / k;
     }
+    // Short of sliding the two together stay inside the grip ellipse.
+    float peak_x = w.forward_.evaluate(w.forward_.extremum_slip) * N;
+    float peak_s = w.sideways_.evaluate(w.sideways_.extremum_slip) * N;
+    float ex = peak_x > 0 ? fx * keep_x / peak_x : 0, es = peak_s > 0 ? fs * keep_s / peak_s : 0;
+    float e = ex * ex + es * es;
+    if (e > 1) {
+      keep_x /= std::sqrt(e);
+      keep_s /= std::sqrt(e);
+    }
+    if (peak_x <= 0) keep_x = 0;
+    if (peak_s <= 0) keep_s = 0;
+    if (keep_x < 1 && !held) {
+      // The push the tyre could not give back stays in the wheel's spin.
+      float before = w.omega_;
+      w.omega_ += fx * (1 - keep_x) * radius / I * dt;
+      if (before * w.omega_ < 0) w.omega_ = 0;
+    }
+    fx *= keep_x;
+    fs *= keep_s;
 
     w.hit_.forward_slip = (w.omega_ * radius - vf) / slip_speed;
     w.hit_.sideways_slip = vs / slip_speed;
@@ -405,6 +451,7 @@ WheelCollider::WheelCollider(const WheelCollider& o)
       brake_torque(o.brake_torque),
       steer_angle(o.steer_angle),
       wheel_damping_rate(o.wheel_damping_rate),
+      motor_power(o.motor_power),
       forward_(o.forward_),
       sideways_(o.sideways_) {}
 
@@ -414,6 +461,14 @@ void WheelCollider::on_attach() {
 
 void WheelCollider::on_detach() {
   if (auto* pw = world().system<PhysicsWorld>()) pw->impl().remove_wheel(this);
+}
+
+float WheelCollider::driving_torque() const {
+  if (!(motor_power > 0) || motor_torque == 0) return motor_torque;
+  // Spinning against the motor (reversing onto forward gear, say) takes no power from it.
+  float spin = omega_ * std::copysign(1.0f, motor_torque);
+  if (spin <= 0) return motor_torque;
+  return std::copysign(std::min(std::fabs(motor_torque), motor_power / spin), motor_torque);
 }
 
 bool WheelCollider::ground_hit(WheelHit& hit) const {
@@ -445,6 +500,7 @@ void WheelCollider::list_fields(FieldList& f) {
   f.add("brake_torque", brake_torque);
   f.add("steer_angle", steer_angle);
   f.add("wheel_damping_rate", wheel_damping_rate);
+  f.add("motor_power", motor_power);
   f.add("spring", suspension_spring.spring);
   f.add("damper", suspension_spring.damper);
   f.add("target_position", suspension_spring.target_position);

@@ -12,9 +12,15 @@
 // Friction force = curve(|slip|) x stiffness x the load on the wheel (newtons), read
 // along the wheel at the slip left at the end of each step: a wheel whose torque the
 // tyre can carry settles below the peak slip; torque beyond that spins it up, and
-// only that excess does (there is no engine here to limit the wheel's speed).
+// only that excess does (up to what motor_power allows).
+// The two directions share one tyre: with both slips measured against their curves'
+// extremum slips, a tyre past the peak of the two together keeps, in each direction,
+// that direction's share of the slide, and short of it the two forces stay inside the
+// ellipse of the two peaks. A spinning or locked wheel steers little; a tyre sliding
+// sideways drives little.
 // At walking speed and below the tyre holds the ground like static friction, up to
-// the extremum value: a braked car rests and holds on a slope.
+// the extremum value: a braked car rests and holds on a slope. The ground pushes back
+// along its normal.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
@@ -69,6 +75,9 @@ class WheelCollider : public Component {
   float brake_torque = 0;            // N·m, always against the spin
   float steer_angle = 0;             // degrees about the body's up axis, positive turns right
   float wheel_damping_rate = 0.25f;  // N·m·s, the bearing's drag on the spin
+  // W, the most the motor behind this wheel can turn it with: at speed, or spinning on the
+  // spot, the torque it gives falls to motor_power / spin (0: no limit).
+  float motor_power = 0;
 
   WheelFrictionCurve forward_friction() const { return forward_; }
   void set_forward_friction(const WheelFrictionCurve& c) { forward_ = c; }
@@ -78,6 +87,9 @@ class WheelCollider : public Component {
   bool is_grounded() const { return grounded_; }
   // Fills `hit` and returns true when the wheel touches the ground.
   bool ground_hit(WheelHit& hit) const;
+  // The motor torque the wheel turns with at its spin now (N·m): motor_torque, no more
+  // than motor_power allows.
+  float driving_torque() const;
   // Revolutions per minute; exactly 0 while locked.
   float rpm() const { return omega_ * 9.549296586f; }
   // Where the wheel mesh goes: the wheel's middle and its steered, spun rotation.

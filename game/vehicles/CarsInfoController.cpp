@@ -13,6 +13,9 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/gamestate/GameState.h"
 #include "game/player/Player.h"
+#include "game/population/AIDeriverPoints.h"
+#include "game/population/AiControl.h"
+#include "game/population/CarAiBasic.h"
 #include "game/utilities/Partner.h"
 #include "game/vehicles/CarController.h"
 #include "game/vehicles/CarDoorsInfo.h"
@@ -106,8 +109,18 @@ void CarsInfoController::Start() {
   for (size_t i = 0; i < Wheels.size(); ++i)
     if (engine::WheelCollider* wc = Wheels[i].get())
       GetFristDamperWheels[i] = wc->suspension_spring.damper;
+  // A car that nobody drives stands with its brakes on, as a driver leaves it.
+  if (object().compare_tag("Car") && !InCar && !traffic_ai() && !police_ai()) hold_parked_brakes();
   if (!start_done_) SetColors(BodyColor, ColorChange);
   start_done_ = true;
+}
+
+void CarsInfoController::hold_parked_brakes() {
+  for (size_t i = 0; i < Wheels.size() && i < 4; ++i)
+    if (engine::WheelCollider* wc = Wheels[i].get()) {
+      wc->motor_torque = 0;
+      wc->brake_torque = i < 2 ? MaxBreakTorque + 2000 : MaxBreakTorque;
+    }
 }
 
 // ---- Paint ---------------------------------------------------------------------------------
@@ -590,7 +603,7 @@ void CarsInfoController::ExplosionCar() {
     car_parts::drop_ref(AiControlSc.get(), "AllCarsInCity", &object());
     if (engine::Behaviour* ai = traffic_ai()) {
       if (SceneObject* spot = partner_object(ai, "DriverSeatPoint")) {
-        call_partner(AiControlSc.get(), "DeactiveDrivers");
+        release_seated_driver(spot);
         world().destroy(spot);
       }
       world().destroy(ai);
@@ -608,6 +621,23 @@ void CarsInfoController::ExplosionCar() {
   if (SceneObject* s = AmbShadow_AI.get()) s->set_active(false);
   object().set_tag("Untagged");
   ThisCarExplosion = true;
+}
+
+// The driver seated at a traffic car's seat point goes back to the population's pool
+// before the seat goes: destroying the seat would take its child with it.
+void CarsInfoController::release_seated_driver(SceneObject* seat_point) {
+  auto* seat = seat_point->get_component<AIDeriverPoints>();
+  SceneObject* driver = seat ? seat->Driver.get() : nullptr;
+  if (!driver || driver->destroying()) return;
+  SceneObject* population = AiControlObj ? AiControlObj.get() : world().find_with_tag("AI_Control");
+  if (AiControl* pool = population ? population->get_component<AiControl>() : nullptr) {
+    pool->DeactiveDrivers(driver);
+  } else if (driver->is_child_of(seat_point)) {
+    driver->set_parent(nullptr);  // no pool to go back to: at least not lost with the seat
+  }
+  if (CarAiBasic* car = seat->CarConnection.get())
+    if (car->Driver.get() == driver) car->Driver.reset();
+  seat->Driver.reset();
 }
 
 // ---- Fields and methods

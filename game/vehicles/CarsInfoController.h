@@ -159,6 +159,10 @@ class CarsInfoController : public engine::Behaviour {
   engine::Behaviour* traffic_ai() const;  // CarAiBasic, if the car has one
   engine::Behaviour* police_ai() const;   // AI_PoliceCar, if the car has one
   bool is_part_of_car(const engine::SceneObject* o) const;
+  // The brakes a driver leaves on: the base torque plus 2000 at the front, the base at the rear.
+  void hold_parked_brakes();
+  // Hands the driver seated at a traffic car's seat point back to the driver pool.
+  void release_seated_driver(engine::SceneObject* seat_point);
 
   void list_fields(engine::FieldList& f) override;
   void list_methods(engine::MethodList& m) override;

@@ -199,6 +199,45 @@ TEST_F(WheelTest, AParkedCarHoldsOnATenDegreeSlope) {
   EXPECT_LT(glm::length(c.root->position() - parked), 0.02f);
 }
 
+TEST_F(WheelTest, AnUnbrakedCarComesToRestOnTheFlatWhereverItsWeightSitsAndWhateverRockedIt) {
+  // A tall, short body like a small hatchback, its wheels free to roll. Leaning on its
+  // springs it must not push itself along; rocked on its tyres (bumped, dropped) it must
+  // settle rather than rock from side to side for ever.
+  struct Case {
+    const char* what;
+    Vec3 centre_of_mass;  // local
+    Vec3 rocked;          // rad/s, world, given once it has settled
+  };
+  const Case cases[] = {
+      {"weight in the middle, low", {0, 0.25f, 0}, {0, 0, 0}},
+      {"weight well forward", {0, 0.5f, 0.6f}, {0, 0, 0}},
+      {"weight high and forward", {0, 0.93f, 0.32f}, {0, 0, 0}},
+      {"weight high, rocked sideways", {0, 0.93f, 0}, {0, 0, 0.6f}},
+      {"weight high and forward, rocked sideways", {0, 0.93f, 0.32f}, {0, 0, 1.2f}},
+      {"weight high, rocked end to end", {0, 0.93f, 0}, {0.6f, 0, 0}},
+  };
+  ground(0, 2000);
+  float x = 0;
+  for (const Case& k : cases) {
+    Car c = car({x, 0.3f, 0});
+    x += 20;
+    auto* shell = c.root->get_component<BoxCollider>();
+    shell->set_size({1.75f, 1.25f, 3.8f});
+    shell->set_center({0, 0.93f, 0});
+    c.body->set_mass(1050);
+    c.body->set_center_of_mass(k.centre_of_mass);
+    simulate(2.0f);
+    c.body->set_angular_velocity(k.rocked);
+    simulate(3.0f);
+    const Vec3 settled = c.root->position();
+    simulate(10.0f);
+    EXPECT_LT(glm::length(c.root->position() - settled), 0.02f) << k.what;
+    EXPECT_LT(c.speed(), 0.01f) << k.what;
+    EXPECT_TRUE(c.body->is_sleeping()) << k.what;
+    world.destroy(c.root);
+  }
+}
+
 TEST_F(WheelTest, SteeringAtSixtyWithSlipperyRearTyresSlidesTheTail) {
   // Built in this fixture's world twice in turn, far apart.
   ground(0, 4000);
@@ -226,6 +265,75 @@ TEST_F(WheelTest, SteeringAtSixtyWithSlipperyRearTyresSlidesTheTail) {
   float slippery = run(0.2f, 500);
   EXPECT_GT(slippery, 20.0f);
   EXPECT_GT(slippery, grippy + 10.0f);
+}
+
+TEST_F(WheelTest, LockedFrontWheelsSteerTheCarFarLessThanRollingOnes) {
+  ground(0, 4000);
+  auto turned = [&](bool locked, float x) {
+    Car c = car({x, 0.2f, 0});
+    simulate(0.5f);
+    c.body->set_velocity(c.root->forward() * 20.0f);
+    c.steer(20);
+    if (locked) c.brake(20000, 0);
+    step(25);
+    float yaw = angle(c.root->forward(), Vec3(0, 0, 1));
+    world.destroy(c.root);
+    return yaw;
+  };
+  float rolling = turned(false, 0);
+  float locked = turned(true, 500);
+  EXPECT_GT(rolling, 10.0f);
+  EXPECT_LT(locked, rolling * 0.5f);
+}
+
+TEST_F(WheelTest, ADrivenTyreSlidingSidewaysSpinsUpInsteadOfDrivingTheCarOn) {
+  // The same rear-wheel torque, the car rolling straight or sliding 25 degrees sideways.
+  ground(0, 4000);
+  struct Run {
+    float rear_slip = 0;   // forward slip of the rear wheels at the end
+    float speed_gain = 0;  // m/s gained over the half second
+  };
+  auto run = [&](float slide_degrees, float x) {
+    Car c = car({x, 0.2f, 0});
+    simulate(0.5f);
+    Vec3 way = angle_axis(slide_degrees, Vec3(0, 1, 0)) * c.root->forward();
+    c.body->set_velocity(way * 25.0f);
+    c.drive(900);
+    step(2);
+    float before = c.speed();
+    step(25);
+    Run r;
+    WheelHit hit;
+    if (c.wheel[2]->ground_hit(hit)) r.rear_slip = hit.forward_slip;
+    r.speed_gain = c.speed() - before;
+    world.destroy(c.root);
+    return r;
+  };
+  Run straight = run(0, 0);
+  Run sliding = run(25, 500);
+  EXPECT_GT(straight.speed_gain, 0.5f);
+  EXPECT_LT(straight.rear_slip, 0.4f) << "on the grippy side of the curve";
+  EXPECT_GT(sliding.rear_slip, straight.rear_slip + 0.2f) << "the wheel spins up";
+  EXPECT_LT(sliding.speed_gain, 0) << "the slide costs more than the wheels give";
+}
+
+TEST_F(WheelTest, AMotorsPowerCapsItsPushAtSpeed) {
+  // Far more torque than the tyres carry at a standstill, behind 30 kW at each rear wheel.
+  ground(0, 4000);
+  Car c = car({0, 0.2f, 0});
+  for (int i = 2; i < 4; ++i) c.wheel[i]->motor_power = 30000;
+  simulate(0.5f);
+  c.body->set_velocity(c.root->forward() * 25.0f);
+  step(5);
+  c.drive(3000);
+  step(5);
+  float before = c.forward_speed();
+  step(50);  // one second
+  float gained = c.forward_speed() - before;
+  // 60 kW at about 26 m/s pushes about 2,300 N: under 2 m/s² on 1,200 kg.
+  EXPECT_GT(gained, 1.0f);
+  EXPECT_LT(gained, 60000 / before / 1200 + 0.1f);
+  for (int i = 2; i < 4; ++i) EXPECT_LE(c.wheel[i]->driving_torque(), 30000 / (before / 0.35f));
 }
 
 TEST_F(WheelTest, HardCorneringShowsMoreSidewaysSlipThanDrivingStraight) {

@@ -1,7 +1,10 @@
 // Taking a parked car in the city, driving it and leaving it, through taps
 // and the driving panel's buttons exactly as a player would.
+#include "content/CityLayers.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Contact.h"
 #include "engine/render/Camera.h"
+#include "game/population/AiControl.h"
 #include "game/vehicles/CarController.h"
 #include "game/vehicles/CarsInfoController.h"
 #include "tests/scenarios/Placing.h"
@@ -12,6 +15,16 @@ namespace {
 
 using engine::SceneObject;
 using engine::Vec3;
+
+// Counts what a car touches besides the street under its wheels.
+class Bumps : public engine::Behaviour {
+  ENGINE_COMPONENT(Bumps)
+ public:
+  int count = 0;
+  void on_contact_begin(const engine::Contact& c) override {
+    if (c.object && c.object->layer() != content::layer::Ground) ++count;
+  }
+};
 
 class CarScenario : public PlayRun {
  protected:
@@ -187,6 +200,57 @@ TEST_F(CarScenario, TheHandBrakeInATurnAt60SlidesTheTail) {
   script("+1 release BtnHandBrake\n+1 release BtnLeft\n+2 press BtnBrake");
   EXPECT_GT(widest, 15) << "the rear steps out";
   simulate(3);
+}
+
+TEST_F(CarScenario, AtFullLockAt120EachParkedModelSlidesAndLosesSpeed) {
+  // Each model the city parks, in turn where the first stands: north up the city's east
+  // edge to 120 km/h, then the wheel hard right onto the open ground beyond it, the gas
+  // still held. Sliding tyres cost speed: the car must not drive on faster through it.
+  const Vec3 spot = car->object().position();
+  const engine::Quat heading = car->object().rotation();
+  world.destroy(&car->object());
+  // The city's traffic switched off, as a level does: the car runs on an empty street.
+  auto* population = world.find_with_tag("AI_Control")->get_component<game::AiControl>();
+  population->RemoveAllAI();
+  population->set_enabled(false);
+  for (const char* model_name : {"Car_Sedan_Parked", "Car_Hatch_Parked", "Car_Taxi_Parked"}) {
+    SCOPED_TRACE(model_name);
+    SceneObject* tpl = world.find_template(model_name);
+    ASSERT_NE(tpl, nullptr);
+    SceneObject* fresh = world.instantiate(*tpl, spot, heading);
+    simulate(1);
+    car = fresh->get_component<game::CarsInfoController>();
+    ASSERT_NE(car, nullptr);
+    take_car();
+    auto* bumps = fresh->add_component<Bumps>();
+    script("+1 press BtnGas");
+    // Past the lamp post at 326 m on the far kerb, with 60 m clear to the next.
+    ASSERT_TRUE(run_until(25, [&] { return model->carSpeed >= 120 && fresh->position().z > 330; }));
+    script("+1 press BtnRight");
+    simulate(0.6f);  // the wheel turns to its lock
+    const double at_lock = model->carSpeed;
+    float widest = 0;  // degrees between the heading and the way the car travels
+    double fastest = at_lock;
+    run_until(1.6f, [&] {
+      engine::Vec3 v = car->Rb->velocity();
+      engine::Vec3 f = fresh->forward();
+      v.y = f.y = 0;
+      widest = std::max(widest, engine::angle(v, f));
+      fastest = std::max(fastest, model->carSpeed);
+      return false;
+    });
+    EXPECT_EQ(bumps->count, 0) << "nothing in the way";
+    EXPECT_GT(widest, 4) << "the tyres slide";
+    EXPECT_LT(model->carSpeed, at_lock - 2) << "the slide costs speed";
+    EXPECT_LT(fastest, at_lock + 1) << "and never gains any";
+    // Stopped on the open ground with the wheel still hard over, and left there.
+    script("+1 release BtnGas\n+2 press BtnBrake");
+    ASSERT_TRUE(run_until(8, [&] { return model->ShowSpeed == 0; }));
+    script("+1 release BtnBrake\n+1 release BtnRight\n+2 click BtnExit");
+    ASSERT_TRUE(run_until(10, [&] { return player->ExitComp && !player->drivering; }));
+    world.destroy(fresh);
+    simulate(0.2f);
+  }
 }
 
 TEST_F(CarScenario, AnOverturnedCarIsLeftByTheFastExit) {
