@@ -69,6 +69,8 @@ class WheelCollider : public Component {
   float brake_torque = 0;            // N·m, always against the spin
   float steer_angle = 0;             // degrees about the body's up axis, positive turns right
   float wheel_damping_rate = 0.25f;  // N·m·s, the bearing's drag on the spin
+  // These are read as each physics step starts: a non-finite value is refused
+  // there and the last good one put back (the wheel logs its first refusal).
 
   WheelFrictionCurve forward_friction() const { return forward_; }
   void set_forward_friction(const WheelFrictionCurve& c) { forward_ = c; }
@@ -96,6 +98,14 @@ class WheelCollider : public Component {
   friend struct WheelSolver;
   WheelFrictionCurve forward_ = WheelFrictionCurve::forward_default();
   WheelFrictionCurve sideways_ = WheelFrictionCurve::sideways_default();
+  // The inputs as last accepted by a step.
+  struct Inputs {
+    float radius = 0.5f, mass = 20, suspension_distance = 0.3f;
+    float motor_torque = 0, brake_torque = 0, steer_angle = 0, wheel_damping_rate = 0.25f;
+    Vec3 center{0, 0, 0};
+  };
+  Inputs good_;
+  void check_inputs();
   // Simulation state.
   bool grounded_ = false;
   WheelHit hit_;
