@@ -75,11 +75,14 @@ float Animator::param_value(int index) const {
 }
 
 void Animator::set_float(std::string_view name, float value) {
+  if (!accept_input(is_finite(value), "set_float")) return;
   int i = param(name);
   if (i >= 0) values_[i] = value;
 }
 
 void Animator::set_float(std::string_view name, float target, float damp_time, float dt) {
+  if (!accept_input(is_finite(target) && is_finite(damp_time) && is_finite(dt), "set_float"))
+    return;
   int i = param(name);
   if (i < 0) return;
   if (damp_time <= 1e-5f || dt <= 0) {

@@ -66,6 +66,7 @@ class Animator : public Component {
   std::string controller_name;
 
   // ---- Parameters -------------------------------------------------------------
+  // A non-finite value is refused and the parameter keeps its last one.
   void set_float(std::string_view name, float value);
   // Moves the value toward `target` like a critically damped spring with a
   // velocity kept per parameter; `damp_time` seconds is the spring's smooth

@@ -82,8 +82,23 @@ void AudioSource::unpause() {
     for (Voice& v : voices_) system_->set_voice_paused(v.al_source, held_);
 }
 
+void AudioSource::check_inputs() {
+  auto keep = [this](float& value, float& good, const char* name) {
+    if (accept_input(is_finite(value), name))
+      good = value;
+    else
+      value = good;
+  };
+  keep(volume, good_.volume, "volume");
+  keep(pitch, good_.pitch, "pitch");
+  keep(spatial_blend, good_.spatial_blend, "spatial_blend");
+  keep(min_distance, good_.min_distance, "min_distance");
+  keep(max_distance, good_.max_distance, "max_distance");
+}
+
 void AudioSource::play_one_shot(std::shared_ptr<AudioClip> one_shot, float volume_scale) {
   if (!live() || !one_shot) return;
+  if (!accept_input(is_finite(volume_scale), "play_one_shot")) return;
   start_voice(std::move(one_shot), volume_scale, true);
 }
 

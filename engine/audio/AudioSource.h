@@ -37,6 +37,8 @@ class AudioSource : public Component {
   float min_distance = 1;              // metres within which a 3D source plays at full volume
   float max_distance = 500;            // metres beyond which it fades no further
   bool pause_with_time_scale = false;  // time scale 0 holds this source
+  // The numbers above are read each frame: a non-finite one is refused there and
+  // the last good one put back (the source logs its first refusal).
 
   void play();
   void stop();   // the main clip and every one-shot
@@ -72,6 +74,11 @@ class AudioSource : public Component {
   std::vector<Voice> voices_;  // the main clip (if any) first
   bool paused_ = false;
   bool held_ = false;  // held by time scale 0 this frame
+  struct Inputs {      // the numbers as last accepted
+    float volume = 1, pitch = 1, spatial_blend = 0, min_distance = 1, max_distance = 500;
+  };
+  Inputs good_;
+  void check_inputs();
 };
 
 }  // namespace engine

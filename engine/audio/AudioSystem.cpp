@@ -91,6 +91,7 @@ bool AudioSystem::make_current() {
 }
 
 void AudioSystem::set_volume(float volume) {
+  if (!input_check_.accept(is_finite(volume), nullptr, "audio", "listener", "set_volume")) return;
   volume_ = std::max(0.0f, volume);
   if (make_current()) alListenerf(AL_GAIN, volume_);
 }
@@ -102,6 +103,7 @@ void AudioSystem::begin_frame(World& world) {
   bool stopped_time = t.time_scale <= 0;
   std::vector<AudioSource*> sources = sources_;  // a finished voice may not add or remove sources
   for (AudioSource* s : sources) {
+    s->check_inputs();
     bool held = stopped_time && s->pause_with_time_scale;
     if (held != s->held_) {
       s->held_ = held;

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/InputCheck.h"
 #include "engine/core/Math.h"
 #include "engine/core/System.h"
 
@@ -58,6 +59,7 @@ class AudioSystem : public System {
   void close_voice(unsigned al_source);
   void set_voice_paused(unsigned al_source, bool paused);
   void sync_source(AudioSource& source);
+  InputCheck input_check_;
   void place_listener(World& world);
 
   AudioOptions options_;

@@ -55,6 +55,13 @@ void Component::set_enabled(bool enabled) {
   refresh_live();
 }
 
+bool Component::accept_input(bool ok, const char* setter) {
+  if (ok) return true;
+  World* w = object_ ? &object_->world() : nullptr;
+  return input_check_.accept(false, w, type_name(), object_ ? object_->name() : "(no object)",
+                             setter);
+}
+
 void Component::refresh_live() {
   bool now =
       attached_ && !destroy_pending_ && object_ && object_->active_in_hierarchy() && enabled_;

@@ -8,6 +8,7 @@
 #include <typeinfo>
 
 #include "engine/core/Fields.h"
+#include "engine/core/InputCheck.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -42,6 +43,9 @@ class Component {
   virtual void on_attach() {}  // the object is now in the world
   virtual void on_detach() {}  // removed or destroyed, or the world ends
   virtual void on_live_changed(bool /*live*/) {}
+  // For engine facilities at their boundary: true when `ok`; otherwise the value
+  // is refused and this component logs its first refusal (InputCheck.h).
+  bool accept_input(bool ok, const char* setter);
 
  private:
   friend class SceneObject;
@@ -62,6 +66,7 @@ class Component {
   // The exact type as last noted, and its dense index (see component_cast).
   const std::type_info* type_key_ = nullptr;
   uint32_t type_index_ = 0;
+  InputCheck input_check_;  // a copy starts with its own
 };
 
 namespace component_detail {

@@ -214,16 +214,24 @@ Mat4 SceneObject::world_to_local() const {
 }
 
 void SceneObject::set_local_position(Vec3 p) {
+  if (!accept_input(is_finite(p), "set_local_position")) return;
   local_position_ = p;
   mark_transform_dirty();
 }
 
 void SceneObject::set_local_rotation(Quat q) {
+  if (!accept_input(is_finite(q), "set_local_rotation")) return;
   local_rotation_ = normalized(q);
   mark_transform_dirty();
 }
 
+void SceneObject::set_local_euler(Vec3 deg) {
+  if (!accept_input(is_finite(deg), "set_local_euler")) return;
+  set_local_rotation(quat_from_euler(deg));
+}
+
 void SceneObject::set_local_scale(Vec3 s) {
+  if (!accept_input(is_finite(s), "set_local_scale")) return;
   local_scale_ = s;
   mark_transform_dirty();
 }
@@ -250,20 +258,33 @@ Vec3 SceneObject::lossy_scale() const {
 }
 
 void SceneObject::set_position(Vec3 p) {
-  local_position_ = parent_ ? parent_->inverse_transform_point(p) : p;
+  if (!accept_input(is_finite(p), "set_position")) return;
+  Vec3 local = parent_ ? parent_->inverse_transform_point(p) : p;
+  // A parent scaled to nothing has no inverse.
+  if (!accept_input(is_finite(local), "set_position")) return;
+  local_position_ = local;
   mark_transform_dirty();
 }
 
 void SceneObject::set_rotation(Quat q) {
+  if (!accept_input(is_finite(q), "set_rotation")) return;
   q = normalized(q);
   local_rotation_ = parent_ ? normalized(glm::inverse(parent_->rotation()) * q) : q;
   mark_transform_dirty();
 }
 
+void SceneObject::set_euler(Vec3 deg) {
+  if (!accept_input(is_finite(deg), "set_euler")) return;
+  set_rotation(quat_from_euler(deg));
+}
+
 void SceneObject::set_position_and_rotation(Vec3 p, Quat q) {
+  if (!accept_input(is_finite(p) && is_finite(q), "set_position_and_rotation")) return;
   q = normalized(q);
   if (parent_) {
-    local_position_ = parent_->inverse_transform_point(p);
+    Vec3 local = parent_->inverse_transform_point(p);
+    if (!accept_input(is_finite(local), "set_position_and_rotation")) return;
+    local_position_ = local;
     local_rotation_ = normalized(glm::inverse(parent_->rotation()) * q);
   } else {
     local_position_ = p;
@@ -273,12 +294,14 @@ void SceneObject::set_position_and_rotation(Vec3 p, Quat q) {
 }
 
 void SceneObject::look_at(Vec3 point, Vec3 up) {
+  if (!accept_input(is_finite(point) && is_finite(up), "look_at")) return;
   Vec3 dir = point - position();
   if (glm::dot(dir, dir) < 1e-12f) return;
   set_rotation(look_rotation(dir, up));
 }
 
 void SceneObject::rotate(Vec3 euler_deg, Space space) {
+  if (!accept_input(is_finite(euler_deg), "rotate")) return;
   Quat q = quat_from_euler(euler_deg);
   if (space == Space::Self)
     set_local_rotation(local_rotation_ * q);
@@ -287,12 +310,14 @@ void SceneObject::rotate(Vec3 euler_deg, Space space) {
 }
 
 void SceneObject::rotate_around(Vec3 point, Vec3 axis, float deg) {
+  if (!accept_input(is_finite(point) && is_finite(axis) && is_finite(deg), "rotate_around")) return;
   Quat q = angle_axis(deg, axis);
   Vec3 pos = point + q * (position() - point);
   set_position_and_rotation(pos, q * rotation());
 }
 
 void SceneObject::translate(Vec3 v, Space space) {
+  if (!accept_input(is_finite(v), "translate")) return;
   if (space == Space::Self) v = transform_direction(v);
   set_position(position() + v);
 }

@@ -8,6 +8,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Component.h"
+#include "engine/core/InputCheck.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 
@@ -65,14 +66,17 @@ class alignas(64) SceneObject {
   // Creates a child object (in the same scene or template).
   SceneObject* add_child(std::string name);
 
-  // Transform: local values are relative to the parent.
+  // Transform: local values are relative to the parent. A non-finite position,
+  // rotation, scale, direction or angle is refused: the pose stays as it was and
+  // the object logs its first refusal (InputCheck.h). A zero quaternion reads as
+  // no rotation.
   Vec3 local_position() const { return local_position_; }
   Quat local_rotation() const { return local_rotation_; }
   Vec3 local_scale() const { return local_scale_; }
   Vec3 local_euler() const { return euler_from_quat(local_rotation_); }
   void set_local_position(Vec3 p);
   void set_local_rotation(Quat q);  // normalised on assignment
-  void set_local_euler(Vec3 deg) { set_local_rotation(quat_from_euler(deg)); }
+  void set_local_euler(Vec3 deg);
   void set_local_scale(Vec3 s);
 
   Vec3 position() const;
@@ -81,7 +85,7 @@ class alignas(64) SceneObject {
   Vec3 lossy_scale() const;
   void set_position(Vec3 p);
   void set_rotation(Quat q);
-  void set_euler(Vec3 deg) { set_rotation(quat_from_euler(deg)); }
+  void set_euler(Vec3 deg);
   void set_position_and_rotation(Vec3 p, Quat q);
 
   Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
@@ -189,6 +193,9 @@ class alignas(64) SceneObject {
   void end_unread() const;
   void refresh_active_in_hierarchy();
   void detach_from_parent();
+  bool accept_input(bool ok, const char* setter) {
+    return input_check_.accept(ok, world_, "object", name_, setter);
+  }
 
   // What walking the hierarchy and checking poses read, together at the front
   // (the class is aligned to a cache line), so moving a figure's bones touches
@@ -221,6 +228,7 @@ class alignas(64) SceneObject {
   Vec3 local_scale_{1, 1, 1};
   mutable Mat4 world_matrix_{1.0f};
   mutable Quat world_rotation_{1, 0, 0, 0};
+  InputCheck input_check_;
 };
 
 }  // namespace engine

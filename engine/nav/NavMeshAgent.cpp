@@ -21,6 +21,7 @@ NavMeshAgent::~NavMeshAgent() {
 }
 
 bool NavMeshAgent::set_destination(Vec3 point) {
+  if (!accept_input(is_finite(point), "set_destination")) return false;
   destination_ = point;
   has_destination_ = true;
   destination_sent_ = false;

@@ -26,7 +26,8 @@ class NavMeshAgent : public Component {
 
   // Walks there (the path is planned again whenever this changes). False when
   // there is no mesh yet or nothing of it near the point; the wish is kept and
-  // tried again once the agent is on a mesh.
+  // tried again once the agent is on a mesh. A non-finite point is refused
+  // (false) and the last destination kept.
   bool set_destination(Vec3 point);
   Vec3 destination() const { return destination_; }
   bool has_destination() const { return has_destination_; }

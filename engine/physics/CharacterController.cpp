@@ -80,16 +80,19 @@ CharacterController::CharacterController(const CharacterController& o)
       skin_width_(o.skin_width_) {}
 
 void CharacterController::set_height(float metres) {
+  if (!accept_input(is_finite(metres) && metres >= 0, "set_height")) return;
   height_ = metres;
   shape_changed();
 }
 
 void CharacterController::set_radius(float metres) {
+  if (!accept_input(is_finite(metres) && metres >= 0, "set_radius")) return;
   radius_ = metres;
   shape_changed();
 }
 
 void CharacterController::set_center(Vec3 local) {
+  if (!accept_input(is_finite(local), "set_center")) return;
   center_ = local;
   shape_changed();
 }
@@ -110,6 +113,7 @@ ColliderShape CharacterController::shape() const {
 }
 
 void CharacterController::move(Vec3 delta) {
+  if (!accept_input(is_finite(delta), "move")) return;
   SceneObject& o = object();
   float dt = world().time().dt;
   ColliderRec* rec = sim_rec();

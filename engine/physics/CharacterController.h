@@ -19,7 +19,8 @@ class CharacterController : public Collider {
   CharacterController(const CharacterController& o);
 
   // Moves by `delta` metres (world) with collide and slide. Works inside and
-  // outside the physics step, against the simulation as it stands.
+  // outside the physics step, against the simulation as it stands. A
+  // non-finite delta is refused: the controller stays where it is.
   void move(Vec3 delta);
   // Touched walkable ground during the last move (false while rising).
   bool is_grounded() const { return grounded_; }

@@ -170,10 +170,12 @@ void Collider::list_fields(FieldList& f) {
 // ---- Shapes -------------------------------------------------------------------------------
 
 void BoxCollider::set_center(Vec3 c) {
+  if (!accept_input(is_finite(c), "set_center")) return;
   center_ = c;
   shape_changed();
 }
 void BoxCollider::set_size(Vec3 s) {
+  if (!accept_input(is_finite(s), "set_size")) return;
   size_ = s;
   shape_changed();
 }
@@ -191,10 +193,12 @@ void BoxCollider::list_fields(FieldList& f) {
 }
 
 void SphereCollider::set_center(Vec3 c) {
+  if (!accept_input(is_finite(c), "set_center")) return;
   center_ = c;
   shape_changed();
 }
 void SphereCollider::set_radius(float r) {
+  if (!accept_input(is_finite(r), "set_radius")) return;
   radius_ = r;
   shape_changed();
 }
@@ -212,14 +216,17 @@ void SphereCollider::list_fields(FieldList& f) {
 }
 
 void CapsuleCollider::set_center(Vec3 c) {
+  if (!accept_input(is_finite(c), "set_center")) return;
   center_ = c;
   shape_changed();
 }
 void CapsuleCollider::set_radius(float r) {
+  if (!accept_input(is_finite(r), "set_radius")) return;
   radius_ = r;
   shape_changed();
 }
 void CapsuleCollider::set_height(float h) {
+  if (!accept_input(is_finite(h), "set_height")) return;
   height_ = h;
   shape_changed();
 }

@@ -34,12 +34,14 @@ void HingeJoint::set_connected_body(RigidBody* body) {
 }
 
 void HingeJoint::set_axis(Vec3 local_axis) {
+  if (!accept_input(is_finite(local_axis), "set_axis")) return;
   if (glm::length(local_axis) < 1e-6f) return;
   axis_ = glm::normalize(local_axis);
   settings_changed();
 }
 
 void HingeJoint::set_anchor(Vec3 local_point) {
+  if (!accept_input(is_finite(local_point), "set_anchor")) return;
   anchor_ = local_point;
   settings_changed();
 }
@@ -50,6 +52,7 @@ void HingeJoint::set_use_limits(bool on) {
 }
 
 void HingeJoint::set_limits(JointLimits limits) {
+  if (!accept_input(is_finite(limits.min) && is_finite(limits.max), "set_limits")) return;
   limits_ = limits;
   settings_changed();
 }

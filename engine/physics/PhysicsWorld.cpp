@@ -40,6 +40,7 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
 PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::set_gravity(Vec3 g) {
+  if (!input_check_.accept(is_finite(g), &world_, "physics", "world", "set_gravity")) return;
   gravity_ = g;
   impl_->dynamics.setGravity(physics_internal::bt(g));
   for (auto& b : impl_->bodies) b->settings_dirty = true;

@@ -20,6 +20,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/InputCheck.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Math.h"
 #include "engine/core/System.h"
@@ -71,6 +72,7 @@ class PhysicsWorld : public System {
  private:
   World& world_;
   Vec3 gravity_{0, -9.81f, 0};
+  InputCheck input_check_;
   uint64_t step_count_ = 0;
   std::unique_ptr<physics_internal::Impl> impl_;
 };

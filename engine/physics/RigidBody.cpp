@@ -38,6 +38,7 @@ void RigidBody::settings_changed() {
 }
 
 void RigidBody::set_mass(float kg) {
+  if (!accept_input(is_finite(kg) && kg > 0, "set_mass")) return;
   if (kg == mass_) return;
   mass_ = kg;
   if (rec_) rec_->impl->body_changed(this, true);
@@ -55,11 +56,13 @@ void RigidBody::set_use_gravity(bool on) {
 }
 
 void RigidBody::set_drag(float per_second) {
+  if (!accept_input(is_finite(per_second) && per_second >= 0, "set_drag")) return;
   drag_ = per_second;
   settings_changed();
 }
 
 void RigidBody::set_angular_drag(float per_second) {
+  if (!accept_input(is_finite(per_second) && per_second >= 0, "set_angular_drag")) return;
   angular_drag_ = per_second;
   settings_changed();
 }
@@ -70,6 +73,7 @@ Vec3 RigidBody::center_of_mass() const {
 }
 
 void RigidBody::set_center_of_mass(Vec3 local) {
+  if (!accept_input(is_finite(local), "set_center_of_mass")) return;
   custom_com_ = true;
   com_ = local;  // applied at the next step
 }
@@ -106,6 +110,7 @@ Vec3 RigidBody::velocity() const {
 }
 
 void RigidBody::set_velocity(Vec3 v) {
+  if (!accept_input(is_finite(v), "set_velocity")) return;
   velocity_ = v;
   if (btRigidBody* rb = sim_body(rec_)) {
     if (kinematic_) return;
@@ -120,6 +125,7 @@ Vec3 RigidBody::angular_velocity() const {
 }
 
 void RigidBody::set_angular_velocity(Vec3 w) {
+  if (!accept_input(is_finite(w), "set_angular_velocity")) return;
   angular_velocity_ = w;
   if (btRigidBody* rb = sim_body(rec_)) {
     if (kinematic_) return;
@@ -152,6 +158,7 @@ void RigidBody::wake_up() {
 }
 
 void RigidBody::add_force(Vec3 force, ForceMode mode) {
+  if (!accept_input(is_finite(force), "add_force")) return;
   if (kinematic_) return;
   btRigidBody* rb = sim_body(rec_);
   switch (mode) {
@@ -176,6 +183,7 @@ void RigidBody::add_force(Vec3 force, ForceMode mode) {
 }
 
 void RigidBody::add_torque(Vec3 torque, ForceMode mode) {
+  if (!accept_input(is_finite(torque), "add_torque")) return;
   if (kinematic_) return;
   btRigidBody* rb = sim_body(rec_);
   switch (mode) {
@@ -203,6 +211,7 @@ void RigidBody::add_torque(Vec3 torque, ForceMode mode) {
 }
 
 void RigidBody::add_force_at_position(Vec3 force, Vec3 world_point, ForceMode mode) {
+  if (!accept_input(is_finite(force) && is_finite(world_point), "add_force_at_position")) return;
   if (kinematic_) return;
   Vec3 arm = world_point - world_center_of_mass();
   btRigidBody* rb = sim_body(rec_);
@@ -219,6 +228,10 @@ void RigidBody::add_force_at_position(Vec3 force, Vec3 world_point, ForceMode mo
 
 void RigidBody::add_explosion_force(float force, Vec3 centre, float radius, float upward_modifier,
                                     ForceMode mode) {
+  if (!accept_input(
+          is_finite(force) && is_finite(centre) && is_finite(radius) && is_finite(upward_modifier),
+          "add_explosion_force"))
+    return;
   Vec3 com = world_center_of_mass();
   float d = glm::length(com - centre);
   if (radius > 0 && d > radius) return;
@@ -230,11 +243,13 @@ void RigidBody::add_explosion_force(float force, Vec3 centre, float radius, floa
 }
 
 void RigidBody::move_position(Vec3 p) {
+  if (!accept_input(is_finite(p), "move_position")) return;
   has_move_position_ = true;
   move_position_ = p;
 }
 
 void RigidBody::move_rotation(Quat q) {
+  if (!accept_input(is_finite(q), "move_rotation")) return;
   has_move_rotation_ = true;
   move_rotation_ = normalized(q);
 }

@@ -31,6 +31,9 @@ enum RigidBodyConstraint : uint32_t {
   kFreezeAll = kFreezePosition | kFreezeRotation,
 };
 
+// Every setter and push refuses a non-finite number (and a mass of 0 or less,
+// a negative drag): the body keeps its last good state and logs its first
+// refusal (engine/core/InputCheck.h).
 class RigidBody : public Component {
   ENGINE_COMPONENT(RigidBody)
  public:

@@ -121,6 +121,9 @@ struct WheelSolver {
   };
   Near* near = nullptr;
 
+  // What the game wrote since the last step enters the simulation here.
+  static void check_inputs(WheelCollider& wheel) { wheel.check_inputs(); }
+
   // The wheel's attached_body(), looked up again only when bodies came or went or
   // an object between the wheel and its body was moved to another parent.
   static RigidBody* nearest_body(Impl& m, WheelRec& r) {
@@ -407,6 +410,7 @@ void physics_internal::run_wheels(Impl& impl, float dt) {
   std::vector<WheelSolver> solvers;
   solvers.reserve(impl.wheels.size());
   for (WheelRec& r : impl.wheels) {
+    WheelSolver::check_inputs(*r.wheel);
     solvers.push_back(WheelSolver{*r.wheel, impl, dt, r});
     WheelSolver& s = solvers.back();
     s.body = WheelSolver::find_body(WheelSolver::nearest_body(impl, r));
@@ -453,7 +457,25 @@ WheelCollider::WheelCollider(const WheelCollider& o)
       wheel_damping_rate(o.wheel_damping_rate),
       motor_power(o.motor_power),
       forward_(o.forward_),
-      sideways_(o.sideways_) {}
+      sideways_(o.sideways_),
+      good_(o.good_) {}
+
+void WheelCollider::check_inputs() {
+  auto keep = [this](auto& value, auto& good, const char* name) {
+    if (accept_input(is_finite(value), name))
+      good = value;
+    else
+      value = good;
+  };
+  keep(radius, good_.radius, "radius");
+  keep(mass, good_.mass, "mass");
+  keep(suspension_distance, good_.suspension_distance, "suspension_distance");
+  keep(motor_torque, good_.motor_torque, "motor_torque");
+  keep(brake_torque, good_.brake_torque, "brake_torque");
+  keep(steer_angle, good_.steer_angle, "steer_angle");
+  keep(wheel_damping_rate, good_.wheel_damping_rate, "wheel_damping_rate");
+  keep(center, good_.center, "center");
+}
 
 void WheelCollider::on_attach() {
   if (Impl* m = impl_of(*this)) m->add_wheel(this);

@@ -78,6 +78,8 @@ class WheelCollider : public Component {
   // W, the most the motor behind this wheel can turn it with: at speed, or spinning on the
   // spot, the torque it gives falls to motor_power / spin (0: no limit).
   float motor_power = 0;
+  // These are read as each physics step starts: a non-finite value is refused
+  // there and the last good one put back (the wheel logs its first refusal).
 
   WheelFrictionCurve forward_friction() const { return forward_; }
   void set_forward_friction(const WheelFrictionCurve& c) { forward_ = c; }
@@ -108,6 +110,14 @@ class WheelCollider : public Component {
   friend struct WheelSolver;
   WheelFrictionCurve forward_ = WheelFrictionCurve::forward_default();
   WheelFrictionCurve sideways_ = WheelFrictionCurve::sideways_default();
+  // The inputs as last accepted by a step.
+  struct Inputs {
+    float radius = 0.5f, mass = 20, suspension_distance = 0.3f;
+    float motor_torque = 0, brake_torque = 0, steer_angle = 0, wheel_damping_rate = 0.25f;
+    Vec3 center{0, 0, 0};
+  };
+  Inputs good_;
+  void check_inputs();
   // Simulation state.
   bool grounded_ = false;
   WheelHit hit_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
@@ -95,6 +96,40 @@ TEST_F(AudioFixture, PitchOneAndAHalfPlaysA440HzClipAt660Hz) {
   s->pitch = 1.5f;
   simulate(0.1f);
   EXPECT_NEAR(simulate(0.5f).frequency(), 660, 6);
+}
+
+// Volume and pitch go to the sound device each frame: NaN or an infinity is
+// refused there, the source plays on with its last good value, and it logs once.
+TEST_F(AudioFixture, NonFiniteVolumeOrPitchIsRefusedAndTheLastGoodValueKept) {
+  const float bad_values[] = {std::numeric_limits<float>::quiet_NaN(),
+                              std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity()};
+  for (float* (*field)(AudioSource&) :
+       {+[](AudioSource& s) { return &s.volume; }, +[](AudioSource& s) { return &s.pitch; }})
+    for (float bad : bad_values) {
+      AudioSource* s = add_source({0, 0, 2}, sine(440, 3), 0);
+      s->volume = 0.5f;
+      s->pitch = 1.5f;
+      s->play();
+      Mix before = simulate(0.4f, 0.1f);
+      engine::LogCapture log;
+      *field(*s) = bad;
+      simulate(0.1f);
+      *field(*s) = bad;
+      Mix after = simulate(0.4f);
+      EXPECT_EQ(s->volume, 0.5f);
+      EXPECT_EQ(s->pitch, 1.5f);
+      EXPECT_NEAR(after.frequency(), before.frequency(), 6) << bad;
+      EXPECT_NEAR(after.rms_left(), before.rms_left(), 0.1f * before.rms_left()) << bad;
+      EXPECT_EQ(log.count("refused a non-finite value"), 1) << bad;
+      world.destroy(&s->object());
+      simulate(0.1f);
+    }
+  engine::LogCapture log;
+  audio->set_volume(0.8f);
+  audio->set_volume(std::numeric_limits<float>::quiet_NaN());
+  EXPECT_EQ(audio->volume(), 0.8f);
+  EXPECT_EQ(log.count("refused a non-finite value"), 1);
 }
 
 struct PanCase {

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
@@ -277,6 +280,95 @@ TEST(RandomRanges, IntegerRangesExcludeTheUpperBoundAndFloatsIncludeBoth) {
   EXPECT_EQ(r.range_int(5, 5), 5);
   Random a(7), b(7);
   for (int i = 0; i < 10; ++i) EXPECT_EQ(a.range_int(0, 1000), b.range_int(0, 1000));
+}
+
+// Every way of moving an object refuses NaN and both infinities: the pose
+// stays as it was, and the object logs one line however often it is refused.
+struct PoseSetter {
+  const char* name;
+  std::function<void(SceneObject&, float x)> give;
+};
+
+TEST(Transform, NonFiniteNumbersAreRefusedAndThePoseKept) {
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  const PoseSetter setters[] = {
+      {"set_position",
+       [](SceneObject& o, float x) {
+         o.set_position({x, 0, 0});
+       }},
+      {"set_local_position",
+       [](SceneObject& o, float x) {
+         o.set_local_position({0, x, 0});
+       }},
+      {"set_rotation", [](SceneObject& o, float x) { o.set_rotation(Quat(x, 0, 1, 0)); }},
+      {"set_local_rotation",
+       [](SceneObject& o, float x) { o.set_local_rotation(Quat(1, x, 0, 0)); }},
+      {"set_euler",
+       [](SceneObject& o, float x) {
+         o.set_euler({0, x, 0});
+       }},
+      {"set_local_scale",
+       [](SceneObject& o, float x) {
+         o.set_local_scale({1, x, 1});
+       }},
+      {"set_position_and_rotation",
+       [](SceneObject& o, float x) {
+         o.set_position_and_rotation({0, 0, x}, Quat(1, 0, 0, 0));
+       }},
+      {"look_at",
+       [](SceneObject& o, float x) {
+         o.look_at({x, 0, 5});
+       }},
+      {"look_at_up",
+       [](SceneObject& o, float x) {
+         o.look_at({0, 0, 5}, {0, x, 0});
+       }},
+      {"rotate",
+       [](SceneObject& o, float x) {
+         o.rotate({x, 0, 0});
+       }},
+      {"rotate_around",
+       [](SceneObject& o, float x) {
+         o.rotate_around({0, 0, 0}, {0, 1, 0}, x);
+       }},
+      {"translate",
+       [](SceneObject& o, float x) {
+         o.translate({0, x, 0}, Space::World);
+       }},
+  };
+  for (const PoseSetter& s : setters)
+    for (float bad : {kNaN, kInf, -kInf}) {
+      World w;
+      SceneObject* parent = w.create_object("Parent");
+      parent->set_position({1, 2, 3});
+      parent->set_euler({0, 30, 0});
+      SceneObject* o = w.create_object("Mover", parent);
+      o->set_local_position({4, 5, 6});
+      o->set_local_euler({10, 20, 30});
+      const Mat4 before = o->local_to_world();
+      LogCapture log;
+      s.give(*o, bad);
+      s.give(*o, bad);
+      const Mat4 after = o->local_to_world();
+      for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) EXPECT_EQ(after[c][r], before[c][r]) << s.name << " " << bad;
+      EXPECT_EQ(log.count("refused a non-finite value"), 1) << s.name << " " << bad;
+      EXPECT_TRUE(log.contains("'Mover'")) << s.name;
+      EXPECT_EQ(w.metrics().get("engine.refused_inputs"), 2) << s.name << " " << bad;
+    }
+}
+
+TEST(Transform, APositionUnderAParentScaledToNothingIsRefused) {
+  World w;
+  LogCapture log;
+  SceneObject* flat = w.create_object("Flat");
+  flat->set_local_scale({0, 0, 0});
+  SceneObject* child = w.create_object("Child", flat);
+  child->set_local_position({1, 1, 1});
+  child->set_position({5, 5, 5});
+  EXPECT_EQ(child->local_position(), Vec3(1, 1, 1));
+  EXPECT_EQ(log.count("refused a non-finite value"), 1);
 }
 
 }  // namespace
