@@ -19,6 +19,7 @@ namespace engine {
 
 using physics_internal::Impl;
 using physics_internal::QueryFilter;
+using physics_internal::QueryHit;
 
 namespace {
 // Casts longer than this (metres) are cut: "infinite" rays still end inside the float range.
@@ -66,8 +67,54 @@ void PhysicsWorld::physics_step(World&, float step_seconds) {
   m.gather_and_deliver();
 }
 
+// ---- Queries ---------------------------------------------------------------------------
+//
+// A cast starts inside a collider when its start point (a ray) or its sphere overlaps it
+// by more than these depths; hits of such a collider at the very start are left out,
+// or, when the caller asks, it is reported first at distance 0.
+
+namespace {
+constexpr float kInsideDepth = 0.001f;  // metres a swept sphere must overlap a collider
+constexpr float kPointProbe = 0.005f;   // metres: a ray's start is tested as a sphere this big
+constexpr float kAtStart = 0.01f;  // metres from the start within which a hit is "at the start"
+}  // namespace
+
+std::vector<QueryHit> PhysicsWorld::start_overlaps(Vec3 origin, float radius,
+                                                   const QueryFilter& f) {
+  // A ray's start point lies inside when a small sphere round it sinks in deeper than itself.
+  return radius > 0 ? impl_->starts_inside(origin, radius, kInsideDepth, f)
+                    : impl_->starts_inside(origin, kPointProbe, kPointProbe, f);
+}
+
+std::vector<RaycastHit> PhysicsWorld::apply_start_rule(std::vector<QueryHit> hits, Vec3 origin,
+                                                       float radius, float length,
+                                                       const QueryFilter& f, StartInside start,
+                                                       Vec3 unit) {
+  std::vector<QueryHit> inside;
+  const bool near_start = std::any_of(
+      hits.begin(), hits.end(), [&](const QueryHit& h) { return h.fraction * length < kAtStart; });
+  if (start == StartInside::Report || near_start) inside = start_overlaps(origin, radius, f);
+  auto is_inside = [&](const QueryHit& h) {
+    return std::any_of(inside.begin(), inside.end(),
+                       [&](const QueryHit& o) { return o.rec == h.rec; });
+  };
+  std::vector<RaycastHit> out;
+  if (start == StartInside::Report)
+    for (const QueryHit& h : inside) {
+      RaycastHit r = impl_->to_hit(h, length);
+      if (glm::length(h.normal) < 0.5f) r.normal = -unit;
+      out.push_back(r);
+    }
+  for (const QueryHit& h : hits) {
+    if (is_inside(h) && (start == StartInside::Report || h.fraction * length < kAtStart)) continue;
+    out.push_back(impl_->to_hit(h, length));
+  }
+  return out;
+}
+
 std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 dir, float max_distance,
-                                                LayerMask mask, bool hit_triggers) {
+                                                LayerMask mask, bool hit_triggers,
+                                                StartInside start) {
   Vec3 unit;
   float length;
   if (!cast_length(dir, max_distance, unit, length)) return std::nullopt;
@@ -76,38 +123,52 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 dir, float max
   f.mask = mask;
   f.hit_triggers = hit_triggers;
   auto hit = impl_->ray_closest(origin, origin + unit * length, f);
-  if (!hit) return std::nullopt;
-  return impl_->to_hit(*hit, length);
+  // The common answer: a hit clear of the start needs no more.
+  if (start == StartInside::Skip && (!hit || hit->fraction * length >= kAtStart)) {
+    if (!hit) return std::nullopt;
+    return impl_->to_hit(*hit, length);
+  }
+  auto all = apply_start_rule(impl_->ray_all(origin, origin + unit * length, f), origin, 0, length,
+                              f, start, unit);
+  if (all.empty()) return std::nullopt;
+  return all.front();
 }
 
 std::vector<RaycastHit> PhysicsWorld::raycast_all(Vec3 origin, Vec3 dir, float max_distance,
-                                                  LayerMask mask, bool hit_triggers) {
-  std::vector<RaycastHit> out;
+                                                  LayerMask mask, bool hit_triggers,
+                                                  StartInside start) {
   Vec3 unit;
   float length;
-  if (!cast_length(dir, max_distance, unit, length)) return out;
+  if (!cast_length(dir, max_distance, unit, length)) return {};
   impl_->sync_structure();
   QueryFilter f;
   f.mask = mask;
   f.hit_triggers = hit_triggers;
-  for (const auto& h : impl_->ray_all(origin, origin + unit * length, f))
-    out.push_back(impl_->to_hit(h, length));
-  return out;
+  return apply_start_rule(impl_->ray_all(origin, origin + unit * length, f), origin, 0, length, f,
+                          start, unit);
 }
 
-std::optional<RaycastHit> PhysicsWorld::linecast(Vec3 a, Vec3 b, LayerMask mask,
-                                                 bool hit_triggers) {
+std::optional<RaycastHit> PhysicsWorld::linecast(Vec3 a, Vec3 b, LayerMask mask, bool hit_triggers,
+                                                 StartInside start) {
   float len = glm::length(b - a);
   if (!(len > 1e-9f)) return std::nullopt;
-  return raycast(a, b - a, len, mask, hit_triggers);
+  return raycast(a, b - a, len, mask, hit_triggers, start);
 }
 
 std::optional<RaycastHit> PhysicsWorld::sphere_cast(Vec3 origin, float radius, Vec3 dir,
                                                     float max_distance, LayerMask mask,
-                                                    bool hit_triggers) {
+                                                    bool hit_triggers, StartInside start) {
+  auto all = sphere_cast_all(origin, radius, dir, max_distance, mask, hit_triggers, start);
+  if (all.empty()) return std::nullopt;
+  return all.front();
+}
+
+std::vector<RaycastHit> PhysicsWorld::sphere_cast_all(Vec3 origin, float radius, Vec3 dir,
+                                                      float max_distance, LayerMask mask,
+                                                      bool hit_triggers, StartInside start) {
   Vec3 unit;
   float length;
-  if (!cast_length(dir, max_distance, unit, length) || !(radius > 0)) return std::nullopt;
+  if (!cast_length(dir, max_distance, unit, length) || !(radius > 0)) return {};
   impl_->sync_structure();
   QueryFilter f;
   f.mask = mask;
@@ -118,9 +179,8 @@ std::optional<RaycastHit> PhysicsWorld::sphere_cast(Vec3 origin, float radius, V
   to.setIdentity();
   from.setOrigin(physics_internal::bt(origin));
   to.setOrigin(physics_internal::bt(origin + unit * length));
-  auto hit = impl_->sweep(sphere, from, to, f);
-  if (!hit) return std::nullopt;
-  return impl_->to_hit(*hit, length);
+  return apply_start_rule(impl_->sweep_all(sphere, from, to, f), origin, radius, length, f, start,
+                          unit);
 }
 
 void register_physics_components() {

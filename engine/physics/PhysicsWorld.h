@@ -33,7 +33,15 @@ class Collider;
 
 namespace physics_internal {
 struct Impl;
-}
+struct QueryFilter;
+struct QueryHit;
+}  // namespace physics_internal
+
+// Whether a query reports the colliders its start lies inside (at distance 0).
+// A character casting from its own middle, or a car probing ahead from just
+// past its bumper, starts inside itself: by default that is left out, and the
+// first thing met beyond answers.
+enum class StartInside { Skip, Report };
 
 class PhysicsWorld : public System {
  public:
@@ -50,19 +58,29 @@ class PhysicsWorld : public System {
   // Nearest hit along `dir` (need not be unit) within `max_distance` metres.
   std::optional<RaycastHit> raycast(Vec3 origin, Vec3 dir, float max_distance = kInfinity,
                                     LayerMask mask = Layers::default_query_mask(),
-                                    bool hit_triggers = false);
+                                    bool hit_triggers = false,
+                                    StartInside start = StartInside::Skip);
   // Every hit, nearest first.
   std::vector<RaycastHit> raycast_all(Vec3 origin, Vec3 dir, float max_distance = kInfinity,
                                       LayerMask mask = Layers::default_query_mask(),
-                                      bool hit_triggers = false);
+                                      bool hit_triggers = false,
+                                      StartInside start = StartInside::Skip);
   // Nearest hit on the segment from a to b.
   std::optional<RaycastHit> linecast(Vec3 a, Vec3 b, LayerMask mask = Layers::default_query_mask(),
-                                     bool hit_triggers = false);
+                                     bool hit_triggers = false,
+                                     StartInside start = StartInside::Skip);
   // Nearest hit of a sphere of `radius` swept along `dir`.
   std::optional<RaycastHit> sphere_cast(Vec3 origin, float radius, Vec3 dir,
                                         float max_distance = kInfinity,
                                         LayerMask mask = Layers::default_query_mask(),
-                                        bool hit_triggers = false);
+                                        bool hit_triggers = false,
+                                        StartInside start = StartInside::Skip);
+  // Every collider the swept sphere meets, nearest first, each once.
+  std::vector<RaycastHit> sphere_cast_all(Vec3 origin, float radius, Vec3 dir,
+                                          float max_distance = kInfinity,
+                                          LayerMask mask = Layers::default_query_mask(),
+                                          bool hit_triggers = false,
+                                          StartInside start = StartInside::Skip);
 
   // Steps the simulation has run.
   uint64_t step_count() const { return step_count_; }
@@ -70,6 +88,14 @@ class PhysicsWorld : public System {
   physics_internal::Impl& impl() { return *impl_; }
 
  private:
+  std::vector<physics_internal::QueryHit> start_overlaps(Vec3 origin, float radius,
+                                                         const physics_internal::QueryFilter& f);
+  // Hits in order with the colliders the cast starts inside left out, or put first.
+  std::vector<RaycastHit> apply_start_rule(std::vector<physics_internal::QueryHit> hits,
+                                           Vec3 origin, float radius, float length,
+                                           const physics_internal::QueryFilter& f,
+                                           StartInside start, Vec3 unit);
+
   World& world_;
   Vec3 gravity_{0, -9.81f, 0};
   InputCheck input_check_;

@@ -18,6 +18,7 @@
 #include "game/gamestate/GameState.h"
 #include "game/player/FreeCameraPlayer.h"
 #include "game/player/Player.h"
+#include "game/population/CarAiBasic.h"
 #include "game/utilities/Partner.h"
 #include "game/vehicles/CarController.h"
 #include "game/vehicles/CarDoorsInfo.h"
@@ -228,16 +229,18 @@ void Player::EnterCar() {
     timer1 = 0;
     become_child_of_car();
     CarDoorsInfo* hinge = door_info(CardoorMainBon);
-    engine::Behaviour* traffic = info->traffic_ai();
+    // Whichever door the player takes, a driver at the wheel is pulled out first: the
+    // player waits at the open door while he is seated, and never climbs in past him.
+    const CarAiBasic* traffic = car->get_component<CarAiBasic>();
+    const bool driver_inside = traffic && traffic->Driver;
+    const bool fast = hinge && hinge->OpenDoor && !driver_inside;
+    if (an) an->set_bool("WaitEnter", driver_inside);
     if (left) {
-      if (an) an->set_bool("WaitEnter", traffic && partner_object(traffic, "Driver") != nullptr);
-      if (CardoorMainBon && an)
-        an->set_bool(hinge && hinge->OpenDoor ? "FastEnterCar_L" : "OpenDoorCar", true);
+      if (CardoorMainBon && an) an->set_bool(fast ? "FastEnterCar_L" : "OpenDoorCar", true);
       feet_and_controller(false);
       lDoor = true;
     } else if (door->name() == "Door_FR") {
-      if (CardoorMainBon && an)
-        an->set_bool(hinge && hinge->OpenDoor ? "FastEnterCar_R" : "OpenDoorCar_R", true);
+      if (CardoorMainBon && an) an->set_bool(fast ? "FastEnterCar_R" : "OpenDoorCar_R", true);
       feet_and_controller(false);
       lDoor = false;
     }
@@ -246,7 +249,7 @@ void Player::EnterCar() {
   const engine::AnimatorStateInfo state = an->current_state(0);
   if (state.is_name(left ? "OpenDoor_T_1" : "OpenDoor_T_R")) {
     info->LdoorOpen = left;
-    if (left) info->ExitAI(true);  // a traffic driver is pulled out
+    info->ExitAI(true);  // a traffic driver is pulled out through this door
     if (CarDoorsInfo* hinge = door_info(CardoorMainBon); hinge && !hinge->OpeningDoor)
       hinge->OpeningDoorActive(info->OpenRot);
   }

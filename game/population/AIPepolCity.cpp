@@ -609,7 +609,10 @@ void AIPepolCity::ExitCar() {
   }
   if (door->name() == "Door_FR") {
     if (ExitTheft) {
+      // Pulled out of the far door: dragged across the passenger seat to it.
       if (a) a->set_bool("Exit_Theft_R", true);
+      lp.x = engine::lerp(lp.x, door->local_position().x, step * 0.9f);
+      object().set_local_position(lp);
     } else {
       if (a) a->set_bool("ExitCarR", true);
       lp.x = engine::lerp(lp.x, door->local_position().x + 1.45f, step * 0.9f);

@@ -456,7 +456,8 @@ void CarAiBasic::ExitDriverAcc() {
     pep->CarDrivingObj = &object();
   }
   if (auto* info = object().get_component<CarsInfoController>()) {
-    info->ChakeDoorsFree(Driver.get(), false);
+    // A driver pulled out leaves by the door the player opened (set by the car's record).
+    if (!ExitTheft || !DriverDoor) info->ChakeDoorsFree(Driver.get(), false);
     // Left with its brakes on, as the player leaves a car: a wreck on free wheels rocks on.
     for (const auto& w : info->Wheels)
       if (w) w->brake_torque = info->MaxBreakTorque;

@@ -13,8 +13,11 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/gamestate/GameState.h"
 #include "game/player/Player.h"
+<<<<<<< HEAD
 #include "game/population/AIDeriverPoints.h"
 #include "game/population/AiControl.h"
+=======
+>>>>>>> fix-B
 #include "game/population/CarAiBasic.h"
 #include "game/utilities/Partner.h"
 #include "game/vehicles/CarController.h"
@@ -367,10 +370,14 @@ void CarsInfoController::Reset() {
 }
 
 void CarsInfoController::ExitAI(bool exitTheft) {
-  engine::Behaviour* ai = traffic_ai();
+  auto* ai = object().get_component<CarAiBasic>();
   if (!ai) return;
-  call_partner(ai, "ExitCarAcc");
-  if (exitTheft) call_partner(ai, "ExitTheft");
+  ai->ExitCarAcc = true;
+  if (!exitTheft) return;
+  ai->ExitTheft = true;
+  // The driver is pulled out through the door the player opened, whichever side it is.
+  Player* p = player();
+  if (p && p->CarObj.get() == &object() && p->CarDoor) ai->DriverDoor = p->CarDoor;
 }
 
 void CarsInfoController::CheakChap() {

@@ -292,6 +292,13 @@ struct Impl {
   std::vector<QueryHit> ray_all(Vec3 from, Vec3 to, const QueryFilter& f);
   std::optional<QueryHit> sweep(const btConvexShape& shape, const btTransform& from,
                                 const btTransform& to, const QueryFilter& f);
+  // The colliders the filter accepts that a sphere of `radius` at `at` overlaps by
+  // more than `depth` metres, deepest first, each once, as hits at fraction 0
+  // whose normal points out of the collider.
+  std::vector<QueryHit> starts_inside(Vec3 at, float radius, float depth, const QueryFilter& f);
+  // The nearest hit of every collider the sweep meets, nearest first.
+  std::vector<QueryHit> sweep_all(const btConvexShape& shape, const btTransform& from,
+                                  const btTransform& to, const QueryFilter& f);
   // The objects the filter accepts whose broadphase boxes meet [min, max], in the
   // order the broadphase walks them: a character's move gathers them once and
   // then sweeps and tests against those alone, with the same answers.

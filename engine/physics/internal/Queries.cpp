@@ -102,8 +102,10 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   const QueryFilter& filter;
   btVector3 direction;
   std::optional<QueryHit> best;
-  SweepCallback(const Impl& i, const QueryFilter& f, btVector3 dir)
-      : impl(i), filter(f), direction(dir) {}
+  bool all = false;
+  std::vector<QueryHit> hits;  // with `all`: the nearest hit of each collider
+  SweepCallback(const Impl& i, const QueryFilter& f, btVector3 dir, bool a = false)
+      : impl(i), filter(f), direction(dir), all(a) {}
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     return impl.accepts(filter, static_cast<btCollisionObject*>(proxy->m_clientObject));
@@ -118,6 +120,16 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     n.normalize();
     // Surfaces the sweep moves along or away from do not stop it.
     if (n.dot(direction) > -1e-4f) return m_closestHitFraction;
+    if (all) {
+      QueryHit h{rec, r.m_hitFraction, to_vec(r.m_hitPointLocal), to_vec(n)};
+      auto same =
+          std::find_if(hits.begin(), hits.end(), [&](const QueryHit& o) { return o.rec == rec; });
+      if (same == hits.end())
+        hits.push_back(h);
+      else if (h.fraction < same->fraction)
+        *same = h;
+      return m_closestHitFraction;
+    }
     if (r.m_hitFraction >= m_closestHitFraction && best) return m_closestHitFraction;
     m_closestHitFraction = r.m_hitFraction;
     best = QueryHit{rec, r.m_hitFraction, to_vec(r.m_hitPointLocal), to_vec(n)};
@@ -183,6 +195,66 @@ std::optional<QueryHit> Impl::sweep(const btConvexShape& shape, const btTransfor
   SweepCallback cb(*this, f, dir.normalized());
   dynamics.convexSweepTest(&shape, from, to, cb, 0);
   return cb.best;
+}
+
+std::vector<QueryHit> Impl::starts_inside(Vec3 at, float radius, float depth,
+                                          const QueryFilter& f) {
+  struct Overlaps : btCollisionWorld::ContactResultCallback {
+    const Impl& impl;
+    const QueryFilter& filter;
+    const btCollisionObject* probe;
+    float depth;
+    std::vector<QueryHit> found;  // fraction holds minus the deepest penetration
+    Overlaps(const Impl& i, const QueryFilter& fl, const btCollisionObject* p, float d)
+        : impl(i), filter(fl), probe(p), depth(d) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      return impl.accepts(filter, static_cast<btCollisionObject*>(proxy->m_clientObject));
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
+                             const btCollisionObjectWrapper* b, int, int) override {
+      const btCollisionObjectWrapper* other = a->getCollisionObject() == probe ? b : a;
+      const float d = cp.getDistance();
+      if (d > -depth) return 0;
+      // A part of a body answers with its own index; a mesh with a triangle's, ignored.
+      ColliderRec* rec = impl.resolve_rec(other->getCollisionObject(), other->m_index);
+      if (!rec || !impl.accepts(filter, *rec)) return 0;
+      auto same =
+          std::find_if(found.begin(), found.end(), [&](const QueryHit& h) { return h.rec == rec; });
+      const bool on_b = other == b;
+      const btVector3 n = on_b ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+      QueryHit h{rec, d, to_vec(on_b ? cp.getPositionWorldOnB() : cp.getPositionWorldOnA()),
+                 to_vec(n)};
+      if (same == found.end())
+        found.push_back(h);
+      else if (d < same->fraction)
+        *same = h;
+      return 0;
+    }
+  };
+  btSphereShape sphere(radius);
+  btCollisionObject probe;
+  probe.setCollisionShape(&sphere);
+  btTransform pose;
+  pose.setIdentity();
+  pose.setOrigin(bt(at));
+  probe.setWorldTransform(pose);
+  Overlaps cb(*this, f, &probe, depth);
+  dynamics.contactTest(&probe, cb);
+  std::stable_sort(cb.found.begin(), cb.found.end(),
+                   [](const QueryHit& a, const QueryHit& b) { return a.fraction < b.fraction; });
+  for (QueryHit& h : cb.found) h.fraction = 0;
+  return cb.found;
+}
+
+std::vector<QueryHit> Impl::sweep_all(const btConvexShape& shape, const btTransform& from,
+                                      const btTransform& to, const QueryFilter& f) {
+  btVector3 dir = to.getOrigin() - from.getOrigin();
+  if (dir.length2() < 1e-14f) return {};
+  SweepCallback cb(*this, f, dir.normalized(), true);
+  dynamics.convexSweepTest(&shape, from, to, cb, 0);
+  std::stable_sort(cb.hits.begin(), cb.hits.end(),
+                   [](const QueryHit& a, const QueryHit& b) { return a.fraction < b.fraction; });
+  return cb.hits;
 }
 
 void Impl::gather(const btVector3& min, const btVector3& max, const QueryFilter& f,
