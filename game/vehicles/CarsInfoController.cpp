@@ -13,11 +13,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/gamestate/GameState.h"
 #include "game/player/Player.h"
-<<<<<<< HEAD
 #include "game/population/AIDeriverPoints.h"
 #include "game/population/AiControl.h"
-=======
->>>>>>> fix-B
 #include "game/population/CarAiBasic.h"
 #include "game/utilities/Partner.h"
 #include "game/vehicles/CarController.h"
