@@ -15,6 +15,7 @@
 #include "engine/render/RenderSystem.h"
 #include "game/player/FreeCameraPlayer.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerHelp.h"
 #include "game/population/AIPepolCity.h"
 #include "game/population/CarAiBasic.h"
 #include "game/population/TrafficLights.h"
@@ -166,9 +167,13 @@ class DemoPilot : public engine::Behaviour {
       enter(Phase::Boarding, f, "at the car: tapping it");
       return;
     }
-    // The stick moves the player relative to the camera's view.
+    // The stick moves the player relative to the camera's view as the stick
+    // bridge holds it: the view of the moment the push began.
+    auto* help = player.get_component<game::PlayerHelp>();
     engine::SceneObject* cam = world().main_camera_object();
-    engine::Vec3 view = cam ? cam->forward() : player.forward();
+    engine::Vec3 view = help && help->ActiveMove ? help->m_CamForward
+                        : cam                    ? cam->forward()
+                                                 : player.forward();
     float a = turn_towards(view, to) * engine::kDegToRad;
     engine::Vec2 stick(std::sin(a), std::cos(a));
     if (glm::length(stick - last_stick_) > 0.05f) {

@@ -20,7 +20,7 @@ namespace {
 // Ladders start and end climbing; fixed-camera zones swap to their own camera.
 void attach_city_markers(engine::SceneObject* o) {
   if (auto* m = o->get_component<CityMarkerData>()) {
-    if (m->kind == "Ladder" || m->kind == "LadderTop") {
+    if (m->kind == "Ladder" || m->kind == "LadderHead" || m->kind == "LadderTop") {
       auto* tags = o->add_component<game::ClimbingTags>();
       tags->StartClimbT = m->value == "StartClimbT";
       tags->EndClimbings = m->value == "EndClimbings";

@@ -208,6 +208,17 @@ void cut_north(Building& b, float z_max) {
   b.size.z = z1 - z0;
 }
 
+// A ladder up the middle of a building's east wall, climbed facing west. The
+// foot stands out from the wall by a climber's reach; the head, at the roof
+// edge, meets a player walking out to the edge there; the top lies far enough
+// onto the roof that a climber it lets go of stands on it.
+Ladder ladder_up_east_wall(const Building& b, const std::string& name) {
+  const float wall = b.size.x * 0.5f;
+  return {{name + "_Foot", b.base + Vec3(wall + 0.6f, 0, 0), 270},
+          {name + "_Head", b.base + Vec3(wall + 0.5f, b.size.y, 0), 270},
+          {name + "_Top", b.base + Vec3(wall - 1.2f, b.size.y, 0), 270}};
+}
+
 void make_special_places(CityLayout& c) {
   const float kerb = c.carriageway_half + 0.8f;  // just on the sidewalk
   const float walk = c.sidewalk_offset;
@@ -218,18 +229,14 @@ void make_special_places(CityLayout& c) {
     float x = g->base.x;
     c.repair_shop = {"RepairShop", {x, 0, 120 - 10 - 7}, 0};
     // A ladder up the garage's east wall.
-    c.ladders.push_back(
-        {{"Ladder_Garage_Foot", g->base + Vec3(g->size.x * 0.5f + 0.6f, 0, 0), 270},
-         {"Ladder_Garage_Top", g->base + Vec3(g->size.x * 0.5f - 1.0f, g->size.y, 0), 270}});
+    c.ladders.push_back(ladder_up_east_wall(*g, "Ladder_Garage"));
   }
   // Police station on the north-west block, its lot on the street in front.
   if (Building* p = building_of(c, 0, 3, 0, 0)) {
     p->size.y = 14;
     p->colour = {0.35f, 0.42f, 0.62f};
     c.police_station = {"PoliceStation", p->base + Vec3(0, 0, -p->size.z * 0.5f - 1), 180};
-    c.ladders.push_back(
-        {{"Ladder_Foot", p->base + Vec3(p->size.x * 0.5f + 0.6f, 0, 0), 270},
-         {"Ladder_Top", p->base + Vec3(p->size.x * 0.5f - 1.0f, p->size.y, 0), 270}});
+    c.ladders.push_back(ladder_up_east_wall(*p, "Ladder"));
   }
   // At the north end of the bridge the view swings out over the canal.
   const Vec3 bridge_north(c.bridge_start.x, 0, c.canal.z1 + 4);

@@ -84,9 +84,10 @@ struct PropSite {
   int kind = 0;  // 0 bollard, 1 trash bin, 2 hydrant, 3 sign
 };
 
-// A ladder: its foot on the street and its top on the roof.
+// A ladder: its foot on the street, its head at the roof edge above the foot
+// (where one steps onto it from the roof) and its top on the roof.
 struct Ladder {
-  Site foot, top;
+  Site foot, head, top;
 };
 
 // A place where the view switches to a fixed camera while the player is inside.

@@ -398,20 +398,25 @@ void add_map_markers(engine::World& w, SceneObject* root, const CityLayout& c) {
     m->add_component<CityMarkerData>()->kind = "MapLoc";
     parts::box_collider(m, {10, 2, 10});
   }
-  // Ladders: a trigger at the foot starts the climb, one on the roof ends it.
+  // Ladders: triggers at the foot and at the head start the climb, one on the roof ends it.
   for (const Ladder& l : c.ladders) {
     SceneObject* foot = object(w, root, l.foot.name, l.foot.position, l.foot.heading);
+    SceneObject* head = object(w, root, l.head.name, l.head.position, l.head.heading);
     SceneObject* top = object(w, root, l.top.name, l.top.position, l.top.heading);
     auto* fm = foot->add_component<CityMarkerData>();
     fm->kind = "Ladder";
     fm->value = "StartClimbT";
     fm->Other = top;
+    auto* hm = head->add_component<CityMarkerData>();
+    hm->kind = "LadderHead";
+    hm->value = "StartClimbT";
+    hm->Other = foot;
     auto* tm = top->add_component<CityMarkerData>();
     tm->kind = "LadderTop";
     tm->value = "EndClimbings";
     tm->Other = foot;
-    parts::box_collider(foot, {1.2f, 2, 1.2f}, {0, 1, 0}, true);
-    parts::box_collider(top, {1.2f, 2, 1.2f}, {0, 1, 0}, true);
+    for (SceneObject* zone : {foot, head, top})
+      parts::box_collider(zone, {1.2f, 2, 1.2f}, {0, 1, 0}, true);
     const float h = l.top.position.y;
     parts::box_visual(foot, {0.6f, h, 0.1f}, {0, h * 0.5f, 0.25f}, {0.3f, 0.3f, 0.3f});
   }

@@ -253,9 +253,13 @@ Ptr player() {
   state(*c, "Falling", clips::fall());
   c->add_transition(home, "Falling").when_true("Fall").blend(0.2f);
   c->add_transition("Falling", home).when_false("Fall").blend(0.2f);
-  c->add_state("Climb", clips::climb()).looping(false);
-  c->add_transition(home, "Climb").when_true("ClimbingT").blend(0.1f);
-  c->add_transition("Climb", home).exit_at(1).when_false("ClimbingT").blend(0.2f);
+  // On a ladder "Forward" climbs: pushing on goes up, pulling back goes down.
+  c->add_blend_state(
+      "Climb", "Forward",
+      {{clips::climb_down(), -0.5f}, {clips::hold_ladder(), 0}, {clips::climb_up(), 0.5f}});
+  for (const char* from : {"Idle&Move", "Falling"})
+    c->add_transition(from, "Climb").when_true("ClimbingT").blend(0.1f);
+  c->add_transition("Climb", home).when_false("ClimbingT").blend(0.2f);
   // Guard and drawn guns.
   state(*c, "Guard", clips::fight_stance());
   c->add_transition(home, "Guard").when_greater("Gard", 0.25f).blend(0.2f);

@@ -368,31 +368,52 @@ Clip land() {
   });
 }
 
-Clip climb() {
+namespace {
+// Hand over hand on a ladder, one rung per hand in a pass; `dir` 1 climbs up,
+// -1 runs the cycle backwards to climb down. Going up, the root leans into the
+// ladder as well: the wall holds the climber to it and, over the top, the lean
+// carries him onto the roof. Going down it keeps clear of the roof's edge.
+Clip ladder(const char* name, float dir) {
+  Author a(name, 1.0f, true);
+  a.wave(B::LeftUpperArm, fwd(150), fwd(20 * dir), 0)
+      .wave(B::RightUpperArm, fwd(150), fwd(20 * dir), 0.5f)
+      .wave(B::LeftLowerArm, fwd(35), fwd(25), 0.25f * dir)
+      .wave(B::RightLowerArm, fwd(35), fwd(25), 0.75f * dir)
+      .wave(B::LeftUpperLeg, fwd(40), fwd(25 * dir), 0.5f)
+      .wave(B::RightUpperLeg, fwd(40), fwd(25 * dir), 0)
+      .wave(B::LeftLowerLeg, knee(60), knee(30), 0.75f * dir)
+      .wave(B::RightLowerLeg, knee(60), knee(30), 0.25f * dir)
+      .wave(B::Spine, lean(8), turn(3), 0)
+      .wave(B::Head, lean(-15), {}, 0, 4)
+      .travel({0, kClimbSpeed * dir, dir > 0 ? kClimbLean : 0.0f});
+  return a.done();
+}
+}  // namespace
+
+Clip climb_up() {
+  static Clip c;
+  return once(c, [] { return ladder("climb_up", 1); });
+}
+
+Clip climb_down() {
+  static Clip c;
+  return once(c, [] { return ladder("climb_down", -1); });
+}
+
+Clip hold_ladder() {
   static Clip c;
   return once(c, [] {
-    return Author("climb", 1.2f, false)
-        .pose(0.2f, {{B::LeftUpperArm, fwd(170)},
-                     {B::RightUpperArm, fwd(170)},
-                     {B::LeftLowerArm, fwd(10)},
-                     {B::RightLowerArm, fwd(10)}})
-        .pose(0.7f, {{B::LeftUpperArm, fwd(60)},
-                     {B::RightUpperArm, fwd(60)},
-                     {B::LeftLowerArm, fwd(90)},
-                     {B::RightLowerArm, fwd(90)},
-                     {B::LeftUpperLeg, fwd(80)},
-                     {B::LeftLowerLeg, knee(100)},
-                     {B::Spine, lean(35)}})
-        .pose(1.2f, {{B::LeftUpperArm, {}},
-                     {B::RightUpperArm, {}},
-                     {B::LeftLowerArm, fwd(5)},
-                     {B::RightLowerArm, fwd(5)},
-                     {B::LeftUpperLeg, {}},
-                     {B::LeftLowerLeg, {}},
-                     {B::Spine, {}}})
-        .root(0, {0, 0, 0})
-        .root(0.7f, {0, 0, 0.3f})
-        .root(1.2f, {0, 0, 0.6f})
+    return Author("hold_ladder", 2.0f, true)
+        .wave(B::LeftUpperArm, fwd(160), fwd(2), 0, 4)
+        .wave(B::RightUpperArm, fwd(140), fwd(2), 0.5f, 4)
+        .wave(B::LeftLowerArm, fwd(25), {}, 0, 4)
+        .wave(B::RightLowerArm, fwd(45), {}, 0, 4)
+        .wave(B::LeftUpperLeg, fwd(50), {}, 0, 4)
+        .wave(B::RightUpperLeg, fwd(25), {}, 0, 4)
+        .wave(B::LeftLowerLeg, knee(75), {}, 0, 4)
+        .wave(B::RightLowerLeg, knee(40), {}, 0, 4)
+        .wave(B::Spine, lean(8), lean(1), 0, 4)
+        .wave(B::Head, lean(-15), turn(5), 0.25f, 4)
         .done();
   });
 }

@@ -23,6 +23,10 @@ inline constexpr float kRunSpeed = 4.0f;         // run()
 inline constexpr float kFleeSpeed = 4.6f;        // flee()
 inline constexpr float kCrouchWalkSpeed = 0.8f;  // crouch_walk()
 inline constexpr float kArmedWalkSpeed = 1.2f;   // armed_walk()
+// Ladders: metres per second up (climb_up()) or down (climb_down()), and the
+// lean into the ladder, along forward, of the climb up.
+inline constexpr float kClimbSpeed = 1.0f;
+inline constexpr float kClimbLean = 1.2f;
 
 // ---- Locomotion (loops) --------------------------------------------------------
 Clip idle();
@@ -37,10 +41,14 @@ Clip armed_walk();
 Clip fight_stance();  // fists up, weight shifting
 
 // ---- Air --------------------------------------------------------------------------
-Clip jump();   // take-off into the airborne pose (one-shot)
-Clip fall();   // airborne loop
-Clip land();   // touch-down and recover (one-shot)
-Clip climb();  // hauling up over a ledge (one-shot)
+Clip jump();  // take-off into the airborne pose (one-shot)
+Clip fall();  // airborne loop
+Clip land();  // touch-down and recover (one-shot)
+
+// ---- Ladders (loops) ---------------------------------------------------------------
+Clip climb_up();     // hand over hand up a ladder
+Clip climb_down();   // the same cycle backwards, going down
+Clip hold_ladder();  // hanging still on the rungs
 
 // ---- Fighting (one-shots; each has an event "AttackPounch" or "AttackLegs" at the blow) ----
 Clip punch_left();

@@ -45,6 +45,8 @@ constexpr float kDragScale = 10;         // "Mouse X" to degrees of drag
 constexpr float kFastDrag = 5;           // degrees per frame that make a drag take over
 constexpr float kTapRayLength = 200;     // metres a screen tap reaches
 constexpr int kMinRenderDistance = 100;  // "RenderDis" at or below this leaves the far clip
+constexpr float kCameraRadius = 0.25f;   // metres the camera keeps from a wall in its way
+constexpr float kClearOutSpeed = 3;      // metres per second back out once a wall is passed
 
 float entry(const std::vector<float>& v, int i) {
   return i >= 0 && i < static_cast<int>(v.size()) ? v[i] : 0.0f;
@@ -85,6 +87,8 @@ void FreeCameraPlayer::on_first_frame() {
   for (engine::SceneObject* child : object().children())
     if (auto* cam = child->get_component_in_children<engine::Camera>()) {
       Cm = cam;
+      pivot_ = child;
+      pivot_rest_ = child->local_position();
       break;
     }
   GetFristDistance = Distances;
@@ -186,6 +190,7 @@ void FreeCameraPlayer::turn_only() {
   engine::Quat look = engine::look_rotation(to);
   (InWaring ? lookToEnemy : lookToCar) = look;
   object().set_rotation(engine::slerp(object().rotation(), look, dt()));
+  keep_camera_out_of_walls(target);
 }
 
 void FreeCameraPlayer::change_position() {
@@ -200,6 +205,34 @@ void FreeCameraPlayer::placement() {
   object().set_position(follow + engine::Vec3(0, entry(Heightsets, IndexCamPos), 0) -
                         back * entry(Distances, IndexCamPos));
   object().look_at(follow);
+  keep_camera_out_of_walls(follow);
+}
+
+// The rig closes in against a wall only at a few metres a second, which from
+// the far positions takes seconds, and its line test cannot see a wall it
+// stands inside. So on every frame the camera itself, on the rig's pivot,
+// stands short of the first wall between the follow point and the rig, and
+// eases back out once past it.
+void FreeCameraPlayer::keep_camera_out_of_walls(engine::Vec3 follow) {
+  if (!pivot_) return;
+  engine::Vec3 out = object().position() - follow;
+  float wanted = glm::length(out);
+  auto* physics = world().system<engine::PhysicsWorld>();
+  float clear = wanted;
+  // The rig's own box, on its own layer, is never in the camera's way.
+  engine::LayerMask walls = CollisionLy.without(object().layer());
+  if (physics && wanted > 1e-4f)
+    if (auto hit = physics->sphere_cast(follow, kCameraRadius, out, wanted, walls))
+      clear = std::max(0.0f, hit->distance);
+  if (clear < clear_distance_)
+    clear_distance_ = clear;  // in at once
+  else
+    clear_distance_ = std::min(clear, clear_distance_ + kClearOutSpeed * dt());
+  if (clear_distance_ >= wanted) clear_distance_ = kNoWall;
+  // The rig looks at the follow point: its forward leads there.
+  float inward = clear_distance_ < wanted ? wanted - clear_distance_ : 0.0f;
+  engine::Vec3 at = pivot_rest_ + engine::Vec3(0, 0, inward);
+  if (pivot_->local_position() != at) pivot_->set_local_position(at);
 }
 
 void FreeCameraPlayer::glide_in() {

@@ -111,7 +111,13 @@ class FreeCameraPlayer : public engine::Behaviour {
   engine::Vec3 follow_point() const;
   void pad_tables();
 
-  bool glide_started_ = false;  // the first glide frame has been measured
+  void keep_camera_out_of_walls(engine::Vec3 follow);
+
+  static constexpr float kNoWall = 1e9f;
+  bool glide_started_ = false;        // the first glide frame has been measured
+  ObjRef pivot_;                      // the rig's child that carries the camera
+  engine::Vec3 pivot_rest_{0, 0, 0};  // its local position with no wall in the way
+  float clear_distance_ = kNoWall;    // metres from the follow point the camera may stand now
 };
 
 }  // namespace game

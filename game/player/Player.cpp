@@ -1,5 +1,6 @@
 #include "game/player/Player.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/anim/Animator.h"
@@ -29,6 +30,7 @@ constexpr float kStickDeadZone = 0.01f;    // stick travel read as centred
 constexpr float kWalkForward = 0.5f;       // "Forward" held by walking
 constexpr float kForwardDamp = 0.5f;       // seconds, damp time of "Forward" while steering
 constexpr float kFollowerSpacing = 7;      // metres between followers placed by ActiveThis
+constexpr float kLetGoOfLadder = -0.25f;   // "Forward" of a climb down that lets go on the ground
 
 }  // namespace
 
@@ -193,10 +195,12 @@ void Player::Move(engine::Vec3 move) {
     if (std::abs(dirc.z) > kStickDeadZone || std::abs(dirc.x) > kStickDeadZone) {
       if (Speed) {
         damp_forward(m_forwardAmount, kForwardDamp, step);
-      } else if (GetAnimForward > kWalkForward) {
-        damp_forward(kWalkForward, kForwardDamp, step);
       } else if (GetAnimForward < kWalkForward) {
         damp_forward(m_forwardAmount, kForwardDamp, step);
+      } else {
+        // Held at the walk, or below it when the move asks for less: a climber
+        // who pulls back while climbing on is not kept climbing up.
+        damp_forward(std::min(m_forwardAmount, kWalkForward), kForwardDamp, step);
       }
     } else {
       damp_forward(m_forwardAmount, kForwardDamp, 4 * step);
@@ -264,7 +268,11 @@ void Player::CheakingIsGrounding() {
     }
     return;
   }
-  if (ClimbingTMod) return;
+  if (ClimbingTMod) {
+    // Climbing down onto the ground at the foot of a ladder lets go of it.
+    if (c && c->is_grounded() && GetAnimForward < kLetGoOfLadder) ClimbingTMod = false;
+    return;
+  }
   if (c && c->is_grounded()) {
     Frist = false;
     if (Anim) Anim->set_bool("Fall", false);

@@ -1,11 +1,18 @@
 #include "game/player/PlayerHelp.h"
 
+#include <cmath>
+
 #include "engine/core/Fields.h"
 #include "engine/core/World.h"
 #include "game/player/Player.h"
 #include "game/player/VirtualJoyStick.h"
 
 namespace game {
+namespace {
+
+constexpr float kStickCentred = 0.01f;  // stick travel read as centred
+
+}  // namespace
 
 void PlayerHelp::on_first_frame() {
   m_Character = object().get_component<Player>();
@@ -13,7 +20,10 @@ void PlayerHelp::on_first_frame() {
 }
 
 void PlayerHelp::on_physics_step() {
-  if (!ActiveMove) return;
+  if (!ActiveMove) {
+    way_held_ = false;
+    return;
+  }
   if (!m_Cam) m_Cam = world().main_camera_object();
   if (MoveJoy) {
     engine::Vec3 stick = MoveJoy->InputDirection();
@@ -21,10 +31,23 @@ void PlayerHelp::on_physics_step() {
     dir.z = stick.z;
   }
   if (!m_Cam || !m_Character) return;
-  engine::Vec3 flat = m_Cam->forward() * engine::Vec3(1, 0, 1);
-  if (glm::length(flat) > 1e-6f) m_CamForward = glm::normalize(flat);
-  m_Move = dir.z * m_CamForward + dir.x * m_Cam->right();
+  engine::Vec3 stick(dir.x, 0, dir.z);
+  if (!holds_way(stick)) {
+    engine::Vec3 flat = m_Cam->forward() * engine::Vec3(1, 0, 1);
+    if (glm::length(flat) > 1e-6f) m_CamForward = glm::normalize(flat);
+    way_held_ = glm::length(stick) > kStickCentred;
+    held_stick_ = stick;
+  }
+  // Right of the held forward, on the ground: a quarter turn clockwise seen from above.
+  engine::Vec3 right(m_CamForward.z, 0, -m_CamForward.x);
+  m_Move = dir.z * m_CamForward + dir.x * right;
   m_Character->Move(m_Move);
+}
+
+bool PlayerHelp::holds_way(engine::Vec3 stick) const {
+  if (!way_held_ || glm::length(stick) <= kStickCentred) return false;
+  float cos_swing = glm::dot(glm::normalize(stick), glm::normalize(held_stick_));
+  return cos_swing >= std::cos(kNewWayDegrees * engine::kDegToRad);
 }
 
 void PlayerHelp::SetNewPos() {

@@ -163,6 +163,28 @@ TEST_F(FreeCameraPlayerTest, ABuildingBetweenTheCameraAndThePlayerIsFoundWithinF
   EXPECT_TRUE(rig->wallpush);
 }
 
+TEST_F(FreeCameraPlayerTest, TheCameraStandsShortOfAWallAtOnceAndEasesBackOutPastIt) {
+  rig->CollisionLy = engine::LayerMask::all();
+  rig_obj->set_layer(20);  // the rig on a layer of its own, as in the city
+  simulate(0.5f);
+  engine::SceneObject* cam = camera->object().parent() ? &camera->object() : nullptr;
+  ASSERT_NE(cam, nullptr);
+  // A wall 2 m behind the follow point, between it and the rig 4.5 m back.
+  engine::SceneObject* wall = add_wall("Building", "Builldings", {0, 3, -2}, {6, 6, 0.4f});
+  frame();
+  EXPECT_GT(cam->position().z, -1.8f + 0.2f) << "on the player's side of the wall, the same frame";
+  EXPECT_LT(engine::distance(rig_obj->position(), follow->position()), 5.0f)
+      << "the rig itself still stands where the tables put it";
+  world.destroy(wall);
+  frame();
+  float from = engine::distance(cam->position(), follow->position());
+  simulate(0.5f);
+  float to = engine::distance(cam->position(), follow->position());
+  EXPECT_NEAR(to - from, 1.5f, 0.1f) << "back out at 3 m/s, not at one jump";
+  simulate(5);
+  EXPECT_NEAR(engine::distance(cam->position(), rig_obj->position()), 0, 1e-3f) << "on the rig";
+}
+
 // Drag look: a fast drag in the upper half takes over the yaw only while the
 // player stands still (or drives); a slow one changes nothing.
 struct DragCase {

@@ -169,6 +169,54 @@ INSTANTIATE_TEST_SUITE_P(
                       StickCase{"just_past_the_dead_zone_walks", 0.02f, false, 0.4f, 0.6f}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(PlayerTest, PullingBackWhileClimbingOnBringsForwardDownPastZero) {
+  // On a ladder the body does not turn, so a pull back reaches "Forward" as a
+  // move backwards; walking must not hold it at the walk from above.
+  settle();
+  player->ClimbingTMod = true;
+  player->dirc = {0, 0, 1};
+  for (int i = 0; i < 100; ++i) {
+    player->GetAnimForward = anim->get_float("Forward");
+    player->Move(player_obj->forward());
+  }
+  ASSERT_NEAR(anim->get_float("Forward"), 0.5f, 0.1f);
+  player->dirc = {0, 0, -1};
+  for (int i = 0; i < 100; ++i) {
+    player->GetAnimForward = anim->get_float("Forward");
+    player->Move(-player_obj->forward());
+  }
+  EXPECT_LT(anim->get_float("Forward"), -0.5f);
+}
+
+// On a ladder, a climber lets go only where a climb down has brought him onto the ground.
+struct LetGoCase {
+  const char* name;
+  float height;   // metres above the floor
+  float forward;  // "Forward": below zero climbs down
+  bool lets_go;
+};
+
+class LadderLetGo : public PlayerTest, public ::testing::WithParamInterface<LetGoCase> {};
+
+TEST_P(LadderLetGo, OnlyAClimbDownOntoTheGroundLetsGo) {
+  const LetGoCase& c = GetParam();
+  settle();
+  player_obj->set_position({0, c.height, 0});
+  cc->move({0, -0.01f, 0});  // touches the floor only from the ground
+  player->ClimbingTMod = true;
+  player->GetAnimForward = c.forward;
+  player->CheakingIsGrounding();
+  EXPECT_EQ(player->ClimbingTMod, !c.lets_go);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ladders, LadderLetGo,
+                         ::testing::Values(LetGoCase{"climbing_down_onto_the_ground", 0, -0.5f,
+                                                     true},
+                                           LetGoCase{"climbing_up_from_the_ground", 0, 0.5f, false},
+                                           LetGoCase{"holding_still_at_the_foot", 0, 0, false},
+                                           LetGoCase{"climbing_down_in_the_air", 3, -0.5f, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(PlayerTest, ActiveThisLinesFollowersUpSevenMetresApartAlongX) {
   engine::SceneObject* a = world.create_object("FriendA");
   engine::SceneObject* b = world.create_object("FriendB");

@@ -71,6 +71,42 @@ TEST_F(WalkScenario, TheCameraStaysBehindAtTheChosenDistanceAndHeight) {
   EXPECT_NEAR(rig.y - follow->position().y, camera->Heightsets[0], 0.2f);
 }
 
+TEST_F(WalkScenario, HoldingTheStickOneWayWalksOffThatWayAsTheScreenShowedIt) {
+  // Sideways, back and half right: the player turns to the way pushed and
+  // walks off along it while the camera swings round behind him.
+  struct Push {
+    const char* name;
+    float x, z;
+  };
+  for (Push push : {Push{"right", 1, 0}, Push{"left", -1, 0}, Push{"back", 0, -1},
+                    Push{"half right", 0.7071f, 0.7071f}}) {
+    SCOPED_TRACE(push.name);
+    engine::SceneObject* cam = world.main_camera_object();
+    ASSERT_NE(cam, nullptr);
+    engine::Vec3 ahead = glm::normalize(cam->forward() * engine::Vec3(1, 0, 1));
+    engine::Vec3 right(ahead.z, 0, -ahead.x);
+    engine::Vec3 way = glm::normalize(push.x * right + push.z * ahead);
+    engine::Vec3 from = player_obj->position();
+    float path = 0;
+    engine::Vec3 last = from;
+    script("+1 joystick MoveJoy " + std::to_string(push.x) + " " + std::to_string(push.z) +
+           "\n+301 joystick MoveJoy 0 0");
+    run_until(5.05f, [&] {
+      path += flat_distance(player_obj->position(), last);
+      last = player_obj->position();
+      return false;
+    });
+    engine::Vec3 moved = player_obj->position() - from;
+    moved.y = 0;
+    float off = glm::length(moved);
+    EXPECT_GT(off, engine::clips::kWalkSpeed * 5 * 0.7f) << "several metres away";
+    EXPECT_GT(glm::dot(moved / off, way), 0.95f) << "the way the stick was pushed";
+    EXPECT_GT(off, path * 0.9f) << "along a straight line, not round a circle";
+    EXPECT_GT(glm::dot(player_obj->forward(), way), 0.95f) << "facing that way";
+    simulate(2);  // stopped, and the camera behind again
+  }
+}
+
 TEST_F(WalkScenario, TheVKeyCyclesTheThreeCameraPositions) {
   engine::SceneObject* follow = camera->CameraFollowObj.get();
   for (int expected : {1, 2, 0}) {

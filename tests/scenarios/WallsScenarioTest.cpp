@@ -1,6 +1,11 @@
 // The player and the camera against buildings: walls stop the walk, the
-// camera closes in against a wall and grows back, and a building between the
-// camera and the player is noticed within the 40-frame check.
+// camera closes in against a wall and grows back, a building between the
+// camera and the player is noticed within the 40-frame check, and at every
+// camera position the camera stays out of the city's buildings.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 #include "engine/physics/BoxCollider.h"
 #include "tests/scenarios/PlayRun.h"
 
@@ -77,6 +82,76 @@ TEST_F(WallsScenario, ABuildingBetweenTheCameraAndThePlayerIsFoundWithinFortyFra
   EXPECT_LE(frames, 40);
   simulate(2);
   EXPECT_LT(camera->Distances[0], 2.5f) << "the camera has come in past the wall";
+}
+
+// Metres `p` lies inside the deepest building box (0 when outside all of them).
+float depth_in_buildings(engine::World& w, engine::Vec3 p, std::string* which) {
+  float deepest = 0;
+  for (engine::SceneObject* b : w.find_all_with_tag("Builldings")) {
+    auto* box = b->get_component<engine::BoxCollider>();
+    if (!box) continue;
+    engine::Vec3 local = b->inverse_transform_point(p) - box->center();
+    engine::Vec3 half = box->size() * 0.5f;
+    float d = std::min(
+        {half.x - std::abs(local.x), half.y - std::abs(local.y), half.z - std::abs(local.z)});
+    if (d > deepest) {
+      deepest = d;
+      *which = b->name();
+    }
+  }
+  return deepest;
+}
+
+TEST_F(WallsScenario, AtEveryCameraPositionTheCameraStaysOutOfTheBuildingsAlongAWall) {
+  // The building nearest the start, and the middle of its face towards the player.
+  engine::SceneObject* building = nullptr;
+  for (engine::SceneObject* b : world.find_all_with_tag("Builldings"))
+    if (b->get_component<engine::BoxCollider>() &&
+        (!building || engine::distance(b->position(), player_obj->position()) <
+                          engine::distance(building->position(), player_obj->position())))
+      building = b;
+  ASSERT_NE(building, nullptr);
+  engine::Vec3 half = building->get_component<engine::BoxCollider>()->size() * 0.5f;
+  engine::Vec3 local = building->inverse_transform_point(player_obj->position());
+  bool east_west = std::abs(local.x) / half.x > std::abs(local.z) / half.z;
+  engine::Vec3 out = east_west ? engine::Vec3(local.x > 0 ? 1 : -1, 0, 0)
+                               : engine::Vec3(0, 0, local.z > 0 ? 1 : -1);
+  engine::Vec3 along(-out.z, 0, out.x);  // the wall on the player's left
+  float reach = east_west ? half.z : half.x;
+  engine::Vec3 face = building->transform_point(out * (east_west ? half.x : half.z));
+  face.y = player_obj->position().y;
+  engine::SceneObject* cam = world.main_camera_object();
+  ASSERT_NE(cam, nullptr);
+
+  for (int index : {0, 1, 2}) {
+    SCOPED_TRACE("camera position " + std::to_string(index));
+    // A metre out from the wall near one end of it, walking along it.
+    script("+1 joystick MoveJoy 0 0");
+    player_obj->set_position(face + out * 1.0f - along * (reach - 3));
+    player_obj->set_rotation(engine::look_rotation(along));
+    simulate(1);
+    while (camera->IndexCamPos != index) {
+      script("+1 key_down V\n+2 key_up V");
+      simulate(0.1f);
+    }
+    simulate(2);
+    // Along the wall, then half right and right, away from it: the camera
+    // behind him swings round across the wall.
+    script(
+        "+1 joystick MoveJoy 0 1\n+181 joystick MoveJoy 0.7071 0.7071\n"
+        "+361 joystick MoveJoy 1 0\n+481 joystick MoveJoy 0 0");
+    float deepest = 0;
+    int frames_inside = 0;
+    std::string which;
+    run_until(8.5f, [&] {
+      float d = depth_in_buildings(world, cam->position(), &which);
+      deepest = std::max(deepest, d);
+      frames_inside += d > 0;
+      return false;
+    });
+    EXPECT_EQ(frames_inside, 0) << "deepest " << deepest << " m inside " << which;
+    EXPECT_GT(engine::distance(player_obj->position(), face), 5) << "he walked off";
+  }
 }
 
 }  // namespace

@@ -320,15 +320,18 @@ namespace content {
 namespace {
 
 TEST_F(PlayScene, LaddersAndFixedCameraZonesCarryTheirBehaviours) {
-  int feet = 0, tops = 0, zones = 0;
+  int feet = 0, heads = 0, tops = 0, zones = 0;
   for (SceneObject* o : w().objects()) {
     auto* m = o->get_component<CityMarkerData>();
     if (!m) continue;
-    if (m->kind == "Ladder" || m->kind == "LadderTop") {
+    if (m->kind == "Ladder" || m->kind == "LadderHead" || m->kind == "LadderTop") {
       auto* tags = o->get_component<game::ClimbingTags>();
       ASSERT_NE(tags, nullptr) << o->name();
-      feet += tags->StartClimbT;
-      tops += tags->EndClimbings;
+      EXPECT_EQ(tags->StartClimbT, m->kind != "LadderTop") << o->name();
+      EXPECT_EQ(tags->EndClimbings, m->kind == "LadderTop") << o->name();
+      feet += m->kind == "Ladder";
+      heads += m->kind == "LadderHead";
+      tops += m->kind == "LadderTop";
     } else if (m->kind == "CameraZone") {
       auto* swap = o->get_component<game::TaggerChangeCamPos>();
       ASSERT_NE(swap, nullptr) << o->name();
@@ -338,6 +341,7 @@ TEST_F(PlayScene, LaddersAndFixedCameraZonesCarryTheirBehaviours) {
   }
   EXPECT_GT(feet, 0);
   EXPECT_EQ(feet, tops) << "every ladder has a foot and a top";
+  EXPECT_EQ(feet, heads) << "every ladder has a head to step onto it from the roof";
   EXPECT_GT(zones, 0);
 }
 
