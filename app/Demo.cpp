@@ -19,6 +19,10 @@
 #include "game/population/AIPepolCity.h"
 #include "game/population/CarAiBasic.h"
 
+#if APP_HAS_CONTENT
+#include "app/watch/WorldWatch.h"
+#endif
+
 namespace app {
 namespace {
 
@@ -287,7 +291,7 @@ std::string DemoSummary::line() const {
                 "screenshots; in view at the pictures: %d traffic cars, %d pedestrians",
                 walked_m, driven_m, frames, median_frame_ms, screenshots, cars_in_view,
                 pedestrians_in_view);
-  return buf;
+  return watch.empty() ? std::string(buf) : std::string(buf) + "; watch: " + watch;
 }
 
 void start_demo(engine::World& world, const std::string& shots_dir) {
@@ -325,6 +329,12 @@ DemoSummary finish_demo(engine::World& world, double median_frame_ms) {
   if (render && render->gl_available())
     for (int f : kShotFrames)
       if (f <= s.frames) ++s.screenshots;
+#if APP_HAS_CONTENT
+  if (auto* watch = world.system<WorldWatch>()) {
+    watch->finish(world);
+    s.watch = watch->summary();
+  }
+#endif
   return s;
 }
 
