@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "app/RouteDriver.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
@@ -18,7 +19,10 @@
 #include "game/player/PlayerHelp.h"
 #include "game/population/AIPepolCity.h"
 #include "game/population/CarAiBasic.h"
-#include "game/population/TrafficLights.h"
+
+#if APP_HAS_CONTENT
+#include "app/watch/WorldWatch.h"
+#endif
 
 namespace app {
 namespace {
@@ -41,26 +45,12 @@ engine::InputEvent click(const std::string& button) {
   return e;
 }
 
-engine::InputEvent button(const std::string& name, bool down) {
-  engine::InputEvent e = click(name);
-  if (!down) e.type = engine::InputEventType::ButtonRelease;
-  return e;
-}
-
 engine::InputEvent pointer(engine::InputEventType type, engine::Vec2 at) {
   engine::InputEvent e;
   e.type = type;
   e.pointer = 1;
   e.position = at;
   return e;
-}
-
-// Signed angle in degrees from `from` to `to` about the up axis (positive: to the right).
-float turn_towards(engine::Vec3 from, engine::Vec3 to) {
-  from.y = to.y = 0;
-  if (glm::length(from) < 1e-4f || glm::length(to) < 1e-4f) return 0;
-  float a = engine::angle(from, to);
-  return glm::cross(from, to).y < 0 ? -a : a;
 }
 
 // Plays the demo through the input layer: walks the streets (the stick
@@ -113,8 +103,8 @@ class DemoPilot : public engine::Behaviour {
   void walk(engine::SceneObject& player, uint64_t f) {
     if (f == 240) input_->queue(joystick({0, 1}));
     if (f == 1500) {
-      input_->queue(button("BtnSpeed", true));
-      input_->queue(button("BtnSpeed", false));
+      input_->queue(panel_button("BtnSpeed", true));
+      input_->queue(panel_button("BtnSpeed", false));
     }
     steer_on_foot(player);
     if (f >= kWalkEnd) {
@@ -210,7 +200,7 @@ class DemoPilot : public engine::Behaviour {
   }
 
   // Town speed round the block the car stands beside: from junction to junction of
-  // the street grid (120 m apart), steering with the panel's left and right buttons.
+  // the street grid (120 m apart).
   void plan_loop(engine::Vec3 at, engine::Vec3 heading) {
     constexpr float kPitch = 120;  // metres between street axes
     auto snap = [&](float v) { return std::round(v / kPitch) * kPitch; };
@@ -219,9 +209,9 @@ class DemoPilot : public engine::Behaviour {
                    snap(at.z + heading.z * kPitch * 0.5f));
     float side = j.z + kPitch <= 480 ? kPitch : -kPitch;
     float back = j.x + kPitch <= 480 ? kPitch : -kPitch;
-    route_ = {j, j + engine::Vec3(0, 0, side), j + engine::Vec3(back, 0, side),
-              j + engine::Vec3(back, 0, 0), at};
-    next_ = 0;
+    driver_.set_route({j, j + engine::Vec3(0, 0, side), j + engine::Vec3(back, 0, side),
+                       j + engine::Vec3(back, 0, 0), at},
+                      at, false);
     char b[256];
     std::snprintf(b, sizeof b, "demo: driving round the block from %.0f, %.0f through %.0f, %.0f",
                   at.x, at.z, j.x, j.z);
@@ -233,97 +223,17 @@ class DemoPilot : public engine::Behaviour {
     engine::SceneObject* car = car_;  // the car the player boarded
     auto* body = car ? car->get_component_in_children<engine::RigidBody>() : nullptr;
     if (!car || !body) return give_up(f, "the car has no body");
-    if (route_.empty()) {
-      start_ = car->position();
-      plan_loop(car->position(), car->forward());
-    }
+    if (!driver_.has_route()) plan_loop(car->position(), car->forward());
     float kmh = glm::length(body->velocity()) * 3.6f;
-    if (next_ < route_.size() && t < 6000) {
-      engine::Vec3 to = lane_point(next_) - car->position();
-      to.y = 0;
-      if (glm::length(to) < 7 && ++next_ < route_.size()) to = lane_point(next_) - car->position();
-      to.y = 0;
-      float a = turn_towards(car->forward(), to);
-      hold("BtnRight", a > 6, right_);
-      hold("BtnLeft", a < -6, left_);
-      // Slow for the corners, and before them.
-      const bool corner_near = next_ < route_.size() && turns_at(next_) && glm::length(to) < 30;
-      float limit = std::fabs(a) > 25 || corner_near ? 15.0f : 35.0f;
-      const bool blocked = something_ahead(*car, kmh);
-      hold("BtnGas", kmh < limit && !blocked, gas_);
-      hold("BtnBrake", blocked && kmh > 1, braking_);
-    } else if (!braking_) {
-      hold("BtnGas", false, gas_);
-      hold("BtnRight", false, right_);
-      hold("BtnLeft", false, left_);
-      hold("BtnBrake", true, braking_);
+    if (!driver_.done() && t < 6000) {
+      driver_.drive(world(), *input_, *car, kmh);
+    } else if (!stopping_) {
+      driver_.brake(*input_);
+      stopping_ = true;
     } else if (kmh < 0.5f || t > 7200) {
-      hold("BtnBrake", false, braking_);
+      driver_.release(*input_);
       enter(Phase::Done, f, "parked");
     }
-  }
-
-  // Where leg i (from the previous route point, or the start, to point i) runs.
-  engine::Vec3 leg(size_t i) const {
-    engine::Vec3 d = route_[i] - (i > 0 ? route_[i - 1] : start_);
-    d.y = 0;
-    return glm::length(d) < 1 ? engine::Vec3(0) : glm::normalize(d);
-  }
-  bool turns_at(size_t i) const {
-    return i + 1 < route_.size() && glm::dot(leg(i), leg(i + 1)) < 0.9f;
-  }
-  // Route point i on the right-hand lane, as traffic drives: off the axis of the leg that
-  // leads to it and, at a turn, of the leg that leaves it (where the two lanes cross).
-  engine::Vec3 lane_point(size_t i) const {
-    constexpr float kLane = 2.5f;  // metres from a street's axis to the middle of a lane
-    const engine::Vec3 up(0, 1, 0);
-    engine::Vec3 p = route_[i];
-    if (engine::Vec3 in = leg(i); glm::length(in) > 0) p -= glm::cross(in, up) * kLane;
-    if (turns_at(i)) p -= glm::cross(leg(i + 1), up) * kLane;
-    return p;
-  }
-
-  // A light head on this lane, facing the way the car goes, showing red within `reach` metres of
-  // the car's front: the car stops at its line as traffic does.
-  bool red_light_ahead(engine::SceneObject& car, float reach) {
-    if (!lights_found_) {
-      for (auto* l : world().find_components<game::TrafficLights>()) lights_.emplace_back(l);
-      lights_found_ = true;
-    }
-    const engine::Vec3 dir = car.forward();
-    for (const auto& ref : lights_) {
-      game::TrafficLights* l = ref.get();
-      if (!l || l->ConditionGreen || !l->enabled()) continue;
-      engine::SceneObject& head = l->object();
-      engine::Vec3 to = head.position() - car.position();
-      to.y = 0;
-      const float along = glm::dot(to, dir);
-      const float across = glm::length(to - dir * along);
-      if (glm::dot(head.forward(), dir) > 0.7f && along > 2 && along < reach + 2.5f && across < 4)
-        return true;
-    }
-    return false;
-  }
-
-  // A car, a pedestrian or the like in the lane ahead, within braking distance.
-  bool something_ahead(engine::SceneObject& car, float kmh) {
-    auto* physics = world().system<engine::PhysicsWorld>();
-    if (!physics) return false;
-    const engine::Vec3 dir = car.forward();
-    const engine::Vec3 from = car.position() + engine::Vec3(0, 1.0f, 0) + dir * 2.8f;
-    const float reach = 6 + kmh * 0.35f;
-    if (red_light_ahead(car, reach + 3)) return true;
-    auto hit = physics->sphere_cast(from, 0.7f, dir, reach);
-    if (!hit || !hit->object || hit->object->root() == car.root()) return false;
-    const engine::SceneObject* root = hit->object->root();
-    return hit->body || root->compare_tag("Pepol_AI") || root->compare_tag("CarAI");
-  }
-
-  // Presses or releases a panel button when its wanted state changes.
-  void hold(const char* name, bool down, bool& state) {
-    if (down == state) return;
-    input_->queue(button(name, down));
-    state = down;
   }
 
   void give_up(uint64_t f, const char* why) {
@@ -373,12 +283,8 @@ class DemoPilot : public engine::Behaviour {
   engine::Vec3 last_{0, 0, 0};
   bool has_last_ = false;
   bool turning_ = false;
-  bool gas_ = false, left_ = false, right_ = false, braking_ = false;
-  std::vector<engine::Vec3> route_;  // junctions to drive through, then the start
-  engine::Vec3 start_{0, 0, 0};      // where the drive began
-  std::vector<engine::Ref<game::TrafficLights>> lights_;  // the city's light heads
-  bool lights_found_ = false;
-  size_t next_ = 0;
+  RouteDriver driver_;     // round the block, once seated
+  bool stopping_ = false;  // the drive is over: braking to a stop
 };
 
 }  // namespace
@@ -390,7 +296,7 @@ std::string DemoSummary::line() const {
                 "screenshots; in view at the pictures: %d traffic cars, %d pedestrians",
                 walked_m, driven_m, frames, median_frame_ms, screenshots, cars_in_view,
                 pedestrians_in_view);
-  return buf;
+  return watch.empty() ? std::string(buf) : std::string(buf) + "; watch: " + watch;
 }
 
 void start_demo(engine::World& world, const std::string& shots_dir) {
@@ -428,6 +334,12 @@ DemoSummary finish_demo(engine::World& world, double median_frame_ms) {
   if (render && render->gl_available())
     for (int f : kShotFrames)
       if (f <= s.frames) ++s.screenshots;
+#if APP_HAS_CONTENT
+  if (auto* watch = world.system<WorldWatch>()) {
+    watch->finish(world);
+    s.watch = watch->summary();
+  }
+#endif
   return s;
 }
 

@@ -24,6 +24,7 @@ struct DemoSummary {
   // frames the pictures are taken at.
   int cars_in_view = 0;
   int pedestrians_in_view = 0;
+  std::string watch;  // what the world watch found ("no violations", or each broken rule)
   std::string line() const;
 };
 

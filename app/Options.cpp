@@ -31,6 +31,7 @@ std::string usage() {
          "  --scene NAME          start in this scene (default: the play scene)\n"
          "  --log FILE            also write the log to FILE\n"
          "  --report FILE         write a JSON run report at exit\n"
+         "  --watch               check the world's rules each frame; the report counts breaks\n"
          "  --input FILE          replay a recorded input script\n"
          "  --record FILE         record the player's input into FILE\n"
          "  --screenshot FILE     write a PNG of frame --at (offscreen when headless)\n"
@@ -62,6 +63,8 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       o.demo = true;
     else if (a == "--fly")
       o.fly = true;
+    else if (a == "--watch")
+      o.watch = true;
     else if (a == "--help" || a == "-h")
       o.help = true;
     else if (a == "--frames") {

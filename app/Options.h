@@ -12,6 +12,7 @@ struct Options {
   bool demo = false;                   // scripted walk through the city with screenshots
   bool fly = false;                    // free camera over the loaded scene
   bool fly_street = false;             // the free camera starts at street level, not above
+  bool watch = false;                  // check the world's rules each frame (always on in the demo)
   int frames = -1;                     // stop after this many frames (-1: run until quit)
   uint64_t seed = 1;                   // the one random seed of the run
   float frame_seconds = 1.0f / 60.0f;  // fixed frame time of headless runs

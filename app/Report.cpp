@@ -11,6 +11,14 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
+#if APP_HAS_CONTENT
+#include "app/watch/WorldWatch.h"
+#include "content/templates/CarRigData.h"
+#include "engine/platform/Settings.h"
+#include "game/gamestate/GameState.h"
+#include "game/player/Player.h"
+#endif
+
 namespace app {
 namespace {
 double percentile(std::vector<double> v, double q) {
@@ -19,6 +27,18 @@ double percentile(std::vector<double> v, double q) {
   size_t idx = static_cast<size_t>(q * static_cast<double>(v.size() - 1) + 0.5);
   return v[std::min(idx, v.size() - 1)];
 }
+
+#if APP_HAS_CONTENT
+// The vehicle the player sits in, by the template it was built as; empty on foot.
+std::string vehicle_of(const game::Player& p) {
+  const engine::SceneObject* v =
+      p.drivering ? p.CarObj.get() : (p.Motordrivering ? p.MotorTrans.get() : nullptr);
+  if (!v) return "";
+  const auto* rig = v->get_component<content::CarRigData>();
+  return rig && !rig->Template.empty() ? rig->Template : v->name();
+}
+#endif
+
 }  // namespace
 
 double FrameStats::median() const {
@@ -34,7 +54,29 @@ double peak_rss_mb() {
   return static_cast<double>(u.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
-bool write_report(const std::string& path, const engine::World& world, const FrameStats& stats) {
+nlohmann::json player_report(const engine::World& world) {
+  nlohmann::json r = nlohmann::json::object();
+#if APP_HAS_CONTENT
+  if (const engine::SceneObject* o = world.find_with_tag("Player")) {
+    const engine::Vec3 p = o->position();
+    r["position"] = {p.x, p.y, p.z};
+    if (const auto* player = o->get_component<game::Player>()) {
+      r["in_vehicle"] = vehicle_of(*player);
+      r["health"] = player->Health;
+    }
+  }
+  if (const engine::SceneObject* gs = world.find_with_tag("GameState"))
+    if (const auto* state = gs->get_component<game::GameState>())
+      r["story_position"] = state->CinematicsLevelsCount;
+  if (const auto* settings = world.system<engine::Settings>())
+    r["saved_story_position"] = settings->get_int("SaveContineu");
+#else
+  (void)world;
+#endif
+  return r;
+}
+
+bool write_report(const std::string& path, engine::World& world, const FrameStats& stats) {
   nlohmann::json r;
   r["frames"] = world.time().frame_count;
   r["frame_ms"] = {{"median", stats.median()}, {"p95", stats.p95()}};
@@ -44,9 +86,15 @@ bool write_report(const std::string& path, const engine::World& world, const Fra
     if (o && o->active_in_hierarchy()) ++by_tag[o->tag()];
   r["objects_by_tag"] = by_tag;
   nlohmann::json metrics = nlohmann::json::object();
-  for (auto& [name, value] : const_cast<engine::World&>(world).metrics().all())
-    metrics[name] = value;
+  for (auto& [name, value] : world.metrics().all()) metrics[name] = value;
   r["metrics"] = metrics;
+  r["player"] = player_report(world);
+#if APP_HAS_CONTENT
+  if (auto* watch = world.system<WorldWatch>()) {
+    watch->finish(world);
+    r["watch"] = watch->report();
+  }
+#endif
   std::ofstream out(path);
   if (!out) {
     engine::log::error("report: cannot write " + path);

@@ -42,6 +42,7 @@ int run(const Options& options) {
   engine::World world(o.seed);
   install_facilities(world, o);
   install_game(world);
+  install_watch(world, o);
 
   std::string scene = first_scene(o, world);
   if (!world.scenes().has(scene)) {

@@ -35,6 +35,7 @@
 #include "game/utilities/GameComponents.h"
 #endif
 #if APP_HAS_CONTENT
+#include "app/watch/WorldWatch.h"
 #include "content/Content.h"
 #include "content/FlyCamera.h"
 #endif
@@ -103,6 +104,16 @@ void install_game(engine::World& world) {
   content::register_content(world);
 #endif
   (void)world;
+}
+
+void install_watch(engine::World& world, const Options& o) {
+  if (!o.watch && !o.demo) return;
+#if APP_HAS_CONTENT
+  install_world_watch(world);
+#else
+  (void)world;
+  engine::log::warn("--watch: this build has no content to watch");
+#endif
 }
 
 void choose_story_start(engine::World& world, const Options& o) {

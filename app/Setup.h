@@ -16,6 +16,8 @@ namespace app {
 void install_facilities(engine::World& world, const Options& options);
 // Registers the game's and the content's types, templates and scenes.
 void install_game(engine::World& world);
+// The world watch, when the options ask for it (the demo always runs it).
+void install_watch(engine::World& world, const Options& options);
 // Where the story starts when the play scene opens without the main menu:
 // the demo roams freely; a first run begins at the first city level.
 void choose_story_start(engine::World& world, const Options& options);

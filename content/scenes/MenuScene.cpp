@@ -1,6 +1,7 @@
 #include "content/CityLayers.h"
 #include "content/attach/Attach.h"
 #include "content/city/CityLogicData.h"
+#include "content/city/WorldLimits.h"
 #include "content/parts/Parts.h"
 #include "content/scenes/Scenes.h"
 
@@ -45,10 +46,9 @@ void build_main_menu(engine::World& w) {
 }
 
 void build_interior(engine::World& w, const std::string& name) {
-  // Interiors stand far east of the city so they never overlap it.
-  const engine::Vec3 origin(5000, 0, name == "Int_Garage" ? 0.0f : 200.0f);
-  const engine::Vec3 size =
-      name == "Int_Garage" ? engine::Vec3(24, 6, 18) : engine::Vec3(40, 10, 30);
+  const InteriorPlan plan = interior_plan(name);
+  const engine::Vec3 origin = plan.origin;
+  const engine::Vec3 size = plan.size;
   SceneObject* root = w.create_object(name);
   root->set_position(origin);
   SceneObject* floor = root->add_child("Floor");

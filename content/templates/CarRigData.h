@@ -15,6 +15,7 @@ class CarRigData : public engine::Component {
   using ObjRef = engine::Ref<engine::SceneObject>;
   using ObjList = std::vector<ObjRef>;
 
+  std::string Template;     // the template the vehicle was built as ("Car_Sedan_Parked")
   std::string Role;         // "Traffic", "Big", "Police", "Ambulance", "Parked", "Motorbike"
   float Mass = 1200;        // kg
   float MaxTorque = 2000;   // newton-metres per driven wheel
@@ -45,6 +46,7 @@ class CarRigData : public engine::Component {
   ObjRef Body;    // the body mesh holder
 
   void list_fields(engine::FieldList& f) override {
+    f.add("Template", Template);
     f.add("Role", Role);
     f.add("Mass", Mass);
     f.add("MaxTorque", MaxTorque);

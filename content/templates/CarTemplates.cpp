@@ -53,6 +53,7 @@ SceneObject* build_car(engine::World& w, const CarSpec& s) {
   SceneObject* root = w.create_template(s.name);
   tag_as(root, s);
   auto* rig = root->add_component<CarRigData>();
+  rig->Template = s.name;
   rig->Role = s.role;
   rig->Mass = s.mass;
   rig->MaxTorque = s.torque;
@@ -310,6 +311,7 @@ SceneObject* build_motorbike(engine::World& w) {
   SceneObject* root = w.create_template("Motorbike");
   root->set_layer(layer::Vehicles);
   auto* rig = root->add_component<CarRigData>();
+  rig->Template = "Motorbike";
   rig->Role = "Motorbike";
   rig->Mass = 220;
   rig->MaxTorque = 400;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -12,6 +13,7 @@ namespace {
 struct LogState {
   std::mutex mutex;
   std::vector<LogCapture*> captures;
+  std::vector<LogListener*> listeners;
   std::unique_ptr<std::ofstream> file;
   bool quiet = false;
 };
@@ -44,6 +46,7 @@ void log::write(LogLevel level, std::string_view line) {
     s.file->flush();
   }
   for (LogCapture* c : s.captures) c->lines_.push_back(text);
+  for (LogListener* l : s.listeners) l->fn_(level, line);
 }
 
 void log::info(std::string_view line) {
@@ -81,6 +84,17 @@ LogCapture::~LogCapture() {
   std::lock_guard lock(state().mutex);
   auto& c = state().captures;
   c.erase(std::remove(c.begin(), c.end(), this), c.end());
+}
+
+LogListener::LogListener(Fn fn) : fn_(std::move(fn)) {
+  std::lock_guard lock(state().mutex);
+  state().listeners.push_back(this);
+}
+
+LogListener::~LogListener() {
+  std::lock_guard lock(state().mutex);
+  auto& l = state().listeners;
+  l.erase(std::remove(l.begin(), l.end(), this), l.end());
 }
 
 bool LogCapture::contains(std::string_view text) const {

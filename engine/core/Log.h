@@ -1,6 +1,6 @@
 #pragma once
 // Plain-text diagnostic log. Lines go to stderr (and a file when set); tests
-// capture them with LogCapture.
+// capture them with LogCapture, and listeners (a watch of the run) hear each one.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -38,6 +38,22 @@ class LogCapture {
  private:
   friend void log::write(LogLevel, std::string_view);
   std::vector<std::string> lines_;
+};
+
+// Hears every line written while it lives, with its level and without the level's prefix
+// ("warning: "). The function runs inside the log's lock, on whichever thread wrote the line:
+// it must be quick and must not write to the log itself.
+class LogListener {
+ public:
+  using Fn = std::function<void(LogLevel, std::string_view)>;
+  explicit LogListener(Fn fn);
+  ~LogListener();
+  LogListener(const LogListener&) = delete;
+  LogListener& operator=(const LogListener&) = delete;
+
+ private:
+  friend void log::write(LogLevel, std::string_view);
+  Fn fn_;
 };
 
 }  // namespace engine

@@ -112,6 +112,19 @@ std::vector<RaycastHit> PhysicsWorld::apply_start_rule(std::vector<QueryHit> hit
   return out;
 }
 
+size_t PhysicsWorld::body_count() const {
+  return impl_->bodies.size();
+}
+RigidBody* PhysicsWorld::body(size_t index) const {
+  return index < impl_->bodies.size() ? impl_->bodies[index]->body : nullptr;
+}
+size_t PhysicsWorld::controller_count() const {
+  return impl_->controllers.size();
+}
+CharacterController* PhysicsWorld::controller(size_t index) const {
+  return index < impl_->controllers.size() ? impl_->controllers[index] : nullptr;
+}
+
 std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 dir, float max_distance,
                                                 LayerMask mask, bool hit_triggers,
                                                 StartInside start) {

@@ -30,6 +30,8 @@ namespace engine {
 
 class World;
 class Collider;
+class RigidBody;
+class CharacterController;
 
 namespace physics_internal {
 struct Impl;
@@ -84,6 +86,14 @@ class PhysicsWorld : public System {
 
   // Steps the simulation has run.
   uint64_t step_count() const { return step_count_; }
+
+  // Every rigid body and character controller attached to an object in the world, live or
+  // not, in no particular order: passes over all of them need not scan the objects. Adding or
+  // removing one (a scene load, a destroy) changes the order.
+  size_t body_count() const;
+  RigidBody* body(size_t index) const;
+  size_t controller_count() const;
+  CharacterController* controller(size_t index) const;
 
   physics_internal::Impl& impl() { return *impl_; }
 

@@ -55,6 +55,24 @@ TEST(HeadlessRun, WritesTheReportWithFramesTimesObjectsAndMetrics) {
   EXPECT_TRUE(r["metrics"].is_object());
 }
 
+TEST(HeadlessRun, WithTheWatchOnTheReportSaysWhatTheWatchFound) {
+  std::string path = ::testing::TempDir() + "/watched.json";
+  std::string err;
+  auto o = app::parse_options(
+      {"--headless", "--frames", "30", "--scene", "CallbackTest", "--watch", "--report", path},
+      err);
+  ASSERT_TRUE(o) << err;
+  EXPECT_TRUE(o->watch);
+  ASSERT_EQ(app::run(*o), 0);
+  std::ifstream in(path);
+  nlohmann::json r = nlohmann::json::parse(in);
+  ASSERT_TRUE(r.contains("watch"));
+  EXPECT_EQ(r["watch"]["violations"], 0);
+  EXPECT_EQ(r["watch"]["rules"].size(), 10u);
+  EXPECT_TRUE(r["player"].is_object());
+  EXPECT_FALSE(r["player"].contains("position")) << "no player in this scene";
+}
+
 TEST(HeadlessRun, AnUnknownStartSceneIsAnError) {
   std::string err;
   auto o = app::parse_options({"--headless", "--frames", "5", "--scene", "Atlantis"}, err);

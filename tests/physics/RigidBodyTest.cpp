@@ -1,5 +1,8 @@
 #include "engine/physics/RigidBody.h"
 
+#include <algorithm>
+
+#include "engine/physics/CharacterController.h"
 #include "tests/physics/PhysicsFixture.h"
 
 namespace physics_test {
@@ -176,6 +179,37 @@ TEST_F(BodyTest, CentreOfMassMovesWithoutMovingTheObject) {
   body->add_force_at_position({0, 0, 10}, o->position(), ForceMode::Impulse);
   step();
   EXPECT_GT(glm::length(body->angular_velocity()), 0.1f);
+}
+
+}  // namespace physics_test
+
+namespace physics_test {
+
+TEST_F(BodyTest, ThePhysicsWorldListsItsBodiesAndControllersAsTheyComeAndGo) {
+  SceneObject* a = box("A", {0, 1, 0}, {1, 1, 1}, 5);
+  SceneObject* b = box("B", {3, 1, 0}, {1, 1, 1}, 5);
+  SceneObject* walker = world.create_object("Walker");
+  walker->add_component<CharacterController>();
+  box("Wall", {6, 1, 0}, {1, 1, 1}, 0);  // scenery: neither
+  auto listed = [&] {
+    std::vector<std::string> names;
+    for (size_t i = 0; i < physics->body_count(); ++i)
+      names.push_back(physics->body(i)->object().name());
+    for (size_t i = 0; i < physics->controller_count(); ++i)
+      names.push_back("cc:" + physics->controller(i)->object().name());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  EXPECT_EQ(listed(), (std::vector<std::string>{"A", "B", "cc:Walker"}));
+  world.destroy(a);
+  world.destroy(walker);
+  step();
+  EXPECT_EQ(listed(), (std::vector<std::string>{"B"}));
+  b->set_active(false);  // an inactive body is still attached: the list says so, live() does not
+  EXPECT_EQ(listed(), (std::vector<std::string>{"B"}));
+  EXPECT_FALSE(physics->body(0)->live());
+  EXPECT_EQ(physics->body(1), nullptr);
+  EXPECT_EQ(physics->controller(0), nullptr);
 }
 
 }  // namespace physics_test

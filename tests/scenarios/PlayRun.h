@@ -2,6 +2,7 @@
 // A headless run of the real play scene: every facility, the game and the
 // content, stored settings in a fresh folder, a fixed 60 frames a second and
 // a fixed seed. Input goes in as input-script lines, exactly as a player's.
+// The world watch runs in every one (`watch`): a test may ask it what broke.
 #include <filesystem>
 #include <map>
 #include <string>
@@ -10,13 +11,16 @@
 
 #include "app/Options.h"
 #include "app/Setup.h"
+#include "app/watch/WorldWatch.h"
 #include "engine/core/World.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Settings.h"
+#include "engine/render/Camera.h"
 #include "game/gamestate/GameState.h"
 #include "game/player/FreeCameraPlayer.h"
 #include "game/player/Player.h"
+#include "tests/scenarios/Placing.h"
 #include "tests/scenarios/RunUntil.h"
 #include "tests/scenarios/ScriptLines.h"
 
@@ -35,6 +39,7 @@ class PlayRun : public ::testing::Test {
     options.data_dir = data_dir_.string();
     app::install_facilities(world, options);
     app::install_game(world);
+    watch = app::install_world_watch(world);
   }
   ~PlayRun() override {
     world.request_quit();
@@ -81,12 +86,29 @@ class PlayRun : public ::testing::Test {
     ASSERT_TRUE(world.is_scene_loaded("CitySens"));
   }
 
+  // Stands beside the car, taps it on the screen, accepts and waits until seated.
+  void board(engine::SceneObject& car) {
+    scenario::stand_left_of(*player_obj, car, 5);
+    simulate(1.5f);  // the camera swings round behind
+    ASSERT_NE(camera, nullptr);
+    ASSERT_TRUE(camera->Cm);
+    const engine::Vec3 px =
+        camera->Cm->world_to_screen_point(car.position() + engine::Vec3(0, 0.9f, 0));
+    const std::string at =
+        std::to_string(static_cast<int>(px.x)) + " " + std::to_string(static_cast<int>(px.y));
+    script("+1 pointer_down 1 " + at + "\n+2 pointer_up 1 " + at +
+           "\n+6 click SetAcceptEnterCarBtn");
+    ASSERT_TRUE(run_until(20, [&] { return player->drivering && player->endingEnterCar; }))
+        << "the player takes " << car.name();
+  }
+
   app::Options options;
   engine::World world{11};
   game::GameState* game_state = nullptr;
   engine::SceneObject* player_obj = nullptr;
   game::Player* player = nullptr;
   game::FreeCameraPlayer* camera = nullptr;
+  app::WorldWatch* watch = nullptr;
 
  private:
   std::filesystem::path data_dir_;

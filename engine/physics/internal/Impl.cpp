@@ -157,7 +157,9 @@ void Impl::add_collider(Collider* c) {
   rec->index = colliders.size();
   rec->actor.impl = this;
   rec->actor.collider = rec.get();
-  rec->is_controller = dynamic_cast<CharacterController*>(c) != nullptr;
+  auto* controller = dynamic_cast<CharacterController*>(c);
+  rec->is_controller = controller != nullptr;
+  if (controller) controllers.push_back(controller);
   c->rec_.set(rec.get());
   ColliderRec* raw = rec.get();
   colliders.push_back(std::move(rec));
@@ -171,6 +173,13 @@ void Impl::remove_collider(Collider* c) {
   drop_pairs_of(c);
   unhome(*r);
   erase_value(dirty_colliders, r);
+  if (r->is_controller) {
+    auto it = std::find(controllers.begin(), controllers.end(), c);
+    if (it != controllers.end()) {
+      *it = controllers.back();
+      controllers.pop_back();
+    }
+  }
   size_t i = r->index;
   std::swap(colliders[i], colliders.back());
   colliders[i]->index = i;

@@ -199,6 +199,7 @@ struct Impl {
 
   std::vector<std::unique_ptr<ColliderRec>> colliders;
   std::vector<std::unique_ptr<BodyRec>> bodies;
+  std::vector<CharacterController*> controllers;  // every attached one, in no particular order
   std::vector<std::unique_ptr<JointRec>> joints;
   std::vector<WheelRec> wheels;
   uint64_t bodies_version = 1;  // changes whenever a body is added or removed

@@ -2,7 +2,7 @@
 // A headless run of the real play scene for the city's population: every
 // facility, the game and the content, stored settings in a fresh folder, a
 // fixed 60 frames a second and a fixed seed. The player is driven by
-// input-script lines, as a player would.
+// input-script lines, as a player would. The world watch runs in every one.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,6 +11,7 @@
 
 #include "app/Options.h"
 #include "app/Setup.h"
+#include "app/watch/WorldWatch.h"
 #include "engine/core/World.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputSystem.h"
@@ -37,6 +38,7 @@ class PopulationRun : public ::testing::Test {
     options.data_dir = data_dir_.string();
     app::install_facilities(world, options);
     app::install_game(world);
+    watch = app::install_world_watch(world);
   }
   ~PopulationRun() override {
     world.request_quit();
@@ -92,6 +94,7 @@ class PopulationRun : public ::testing::Test {
   engine::World world{5};
   game::AiControl* manager = nullptr;
   engine::SceneObject* player = nullptr;
+  app::WorldWatch* watch = nullptr;
 
  private:
   std::filesystem::path data_dir_;
