@@ -208,6 +208,8 @@ class Player : public engine::Behaviour {
   void Drivering();
   void car_entry_steps();
   void ExitCar();
+  // Whether a body other than the player and the car he leaves stands just in front of him.
+  bool body_in_front(const engine::SceneObject* car_left);
   void CheakRChair();
   void SendToActorsExitCar();
   void ExitMotor();

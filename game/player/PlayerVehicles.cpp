@@ -520,7 +520,8 @@ void Player::ExitCar() {
     }
   }
 
-  if (an && an->current_state(0).is_name("Idle&Move")) {
+  // The exit animation has ended: back on foot, once per exit (the car is forgotten here).
+  if (an && !EndExitCar && an->current_state(0).is_name("Idle&Move")) {
     if (!JumpExitCar) {
       return_to_parent();
       if (car) {
@@ -528,14 +529,11 @@ void Player::ExitCar() {
         object().set_rotation(engine::quat_xyzw(0, car->rotation().y, 0, own.w));
       }
     }
-    if (engine::CharacterController* c = controller()) {
-      auto* physics = world().system<engine::PhysicsWorld>();
-      auto hit =
-          physics ? physics->sphere_cast(c->world_center(), c->height() / 3, object().forward(), 1)
-                  : std::nullopt;
-      if (hit && hit->body) WatingActiveCC = true;
-      // Something stands in front of the door: step over it.
-      if (WatingActiveCC) object().translate({0, 3, 0}, engine::Space::World);
+    if (body_in_front(car)) WatingActiveCC = true;
+    // Something stands in front of the door: step over it, this once.
+    if (WatingActiveCC) {
+      object().translate({0, 3, 0}, engine::Space::World);
+      WatingActiveCC = false;
     }
     feet_and_controller(true);
     an->set_bool("FastExit", false);
@@ -575,6 +573,20 @@ void Player::ExitCar() {
       }
     }
   }
+}
+
+bool Player::body_in_front(const SceneObject* car_left) {
+  engine::CharacterController* c = controller();
+  auto* physics = world().system<engine::PhysicsWorld>();
+  if (!c || !physics) return false;
+  // The player himself and the car he leaves (its open door stands right there) do not count.
+  for (const engine::RaycastHit& hit :
+       physics->sphere_cast_all(c->world_center(), c->height() / 3, object().forward(), 1)) {
+    if (!hit.object || hit.object->is_child_of(&object())) continue;
+    if (car_left && hit.object->is_child_of(car_left)) continue;
+    return hit.body != nullptr;
+  }
+  return false;
 }
 
 void Player::SetFastExitCar(SceneObject* GetCarObj) {
