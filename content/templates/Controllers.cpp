@@ -289,9 +289,17 @@ Ptr player() {
   car_moves(*c, {true, true, false, home, "InCar_T", home});
   c->add_transition(home, "InCar_T").when_true("InCarInStart").blend(0);
   c->add_transition(home, "InCar_T").when_true("EnterCar").blend(0.1f);
+  // Diving out of a fast car: out of the door, rolling along the street while "Tumble"
+  // holds, then back onto the feet.
+  c->add_bool("Tumble");
   c->add_state("JumpExitCar", clips::jump_out_of_car(Side::Left)).tag("JumpExitCar").looping(false);
+  c->add_state("Tumble", clips::tumble()).tag("JumpExitCar");
+  c->add_state("GetUp", clips::get_up()).tag("JumpExitCar").looping(false);
   c->add_transition("InCar_T", "JumpExitCar").when_true("JumpExitCar").blend(0.1f);
-  c->add_transition("JumpExitCar", home).exit_at(1).blend(kFade);
+  c->add_transition("JumpExitCar", "Tumble").exit_at(1).when_true("Tumble").blend(0.1f);
+  c->add_transition("JumpExitCar", "GetUp").exit_at(1).when_false("Tumble").blend(0.1f);
+  c->add_transition("Tumble", "GetUp").when_false("Tumble").blend(0.15f);
+  c->add_transition("GetUp", home).exit_at(1).blend(kFade);
   // Motorbikes: mount from either side, ride, foot down at a stop, get off, thrown off.
   c->add_state("Enter_Motor_Comp", clips::ride_bike()).looping(false);
   state(*c, "Motor_Driver", clips::ride_bike());
