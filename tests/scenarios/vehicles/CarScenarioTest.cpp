@@ -5,6 +5,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "game/vehicles/CarController.h"
+#include "game/vehicles/CarDoorsInfo.h"
 #include "game/vehicles/CarsInfoController.h"
 #include "tests/scenarios/Placing.h"
 #include "tests/scenarios/PlayRun.h"
@@ -107,6 +108,20 @@ TEST_F(CarScenario, WithItsRightDoorBlockedThePlayerWalksRoundToTheLeftDoor) {
   })) << "seated after walking round";
   EXPECT_TRUE(went_round);
   EXPECT_EQ(player->CarDoor->name(), "Door_FL");
+}
+
+TEST_F(CarScenario, ThroughADoorLeftOpenThePlayerClimbsInAndPullsItShut) {
+  SceneObject* hinge = car->DoorsMainBones[0].get();
+  ASSERT_NE(hinge, nullptr);
+  car->AddCarDoorInfo_Actors(hinge);
+  auto* door = hinge->get_component<game::CarDoorsInfo>();
+  ASSERT_NE(door, nullptr);
+  door->OpeningDoorActive(car->OpenRot);
+  ASSERT_TRUE(run_until(5, [&] { return door->OpenDoor; })) << "the left front door stands open";
+  take_car();
+  EXPECT_TRUE(model->enabled()) << "seated at the wheel, driving";
+  EXPECT_EQ(player_obj->parent(), &car->object());
+  EXPECT_TRUE(run_until(2, [&] { return !door->OpenDoor; })) << "and the door shut behind him";
 }
 
 TEST_F(CarScenario, GasBrakeAndReverseOnAStraightStreet) {
