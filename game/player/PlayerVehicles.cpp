@@ -599,6 +599,8 @@ void Player::dive_step(float step) {
   engine::CharacterController* c = controller();
   if (!c || step <= 0) return;
   DiveVelocity += world_gravity() * step;
+  // Off a ledge he falls no faster than on foot.
+  DiveVelocity.y = std::max(DiveVelocity.y, world_gravity().y);
   const Vec3 before = object().position();
   c->move(DiveVelocity * step);
   // Walls and bodies he rolls into take what speed they stop.
