@@ -112,10 +112,11 @@ void big_hit(Controller& c, const std::string& home) {
 struct CarMoves {
   bool run_to_car = true;
   bool wait_and_fast_exit = true;
-  bool seated_at_start = false;  // "Sarneshin_In_Start"
-  std::string home;              // where the walk out of the car ends
-  std::string seated;            // the state sitting in the car
-  std::string walk;              // the locomotion state running to the car starts from
+  bool seated_at_start = false;    // "Sarneshin_In_Start"
+  std::string home;                // where the walk out of the car ends
+  std::string seated;              // the state sitting in the car
+  std::string walk;                // the locomotion state running to the car starts from
+  bool fast_entry_closes = false;  // a quick climb-in through an open door still pulls it shut
 };
 
 void car_moves(Controller& c, const CarMoves& m) {
@@ -164,7 +165,7 @@ void car_moves(Controller& c, const CarMoves& m) {
     c.add_transition(enter, s.close_state).exit_at(1).blend(0.1f);
     c.add_transition(s.close_state, m.seated).exit_at(1).blend(0.1f);
     for (const std::string& f : from) c.add_transition(f, fast).when_true(s.fast_param).blend(0.1f);
-    c.add_transition(fast, m.seated).exit_at(1).blend(0.1f);
+    c.add_transition(fast, m.fast_entry_closes ? s.close_state : m.seated).exit_at(1).blend(0.1f);
     c.add_transition(m.seated, exit).when_true(s.exit_param).blend(0.1f);
     c.add_transition(exit, m.home).exit_at(1).blend(kFade);
   }
@@ -290,12 +291,21 @@ Ptr player() {
   toggle(*c, home, "Talk", clips::talk(), "Talking");
   // Cars.
   state(*c, "InCar_T", clips::drive());
-  car_moves(*c, {true, true, false, home, "InCar_T", home});
+  // The player is seated by the door-closing state, however he got in.
+  car_moves(*c, {true, true, false, home, "InCar_T", home, true});
   c->add_transition(home, "InCar_T").when_true("InCarInStart").blend(0);
   c->add_transition(home, "InCar_T").when_true("EnterCar").blend(0.1f);
+  // Diving out of a fast car: out of the door, rolling along the street while "Tumble"
+  // holds, then back onto the feet.
+  c->add_bool("Tumble");
   c->add_state("JumpExitCar", clips::jump_out_of_car(Side::Left)).tag("JumpExitCar").looping(false);
+  c->add_state("Tumble", clips::tumble()).tag("JumpExitCar");
+  c->add_state("GetUp", clips::get_up()).tag("JumpExitCar").looping(false);
   c->add_transition("InCar_T", "JumpExitCar").when_true("JumpExitCar").blend(0.1f);
-  c->add_transition("JumpExitCar", home).exit_at(1).blend(kFade);
+  c->add_transition("JumpExitCar", "Tumble").exit_at(1).when_true("Tumble").blend(0.1f);
+  c->add_transition("JumpExitCar", "GetUp").exit_at(1).when_false("Tumble").blend(0.1f);
+  c->add_transition("Tumble", "GetUp").when_false("Tumble").blend(0.15f);
+  c->add_transition("GetUp", home).exit_at(1).blend(kFade);
   // Motorbikes: mount from either side, ride, foot down at a stop, get off, thrown off.
   c->add_state("Enter_Motor_Comp", clips::ride_bike()).looping(false);
   state(*c, "Motor_Driver", clips::ride_bike());

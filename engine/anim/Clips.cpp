@@ -925,36 +925,85 @@ Clip exit_car(Side side) {
   });
 }
 
+namespace {
+// Curled up into a ball: chin on the chest, knees drawn up, arms round the shins.
+std::vector<Key> curled_up() {
+  return {{B::Spine, lean(60)},         {B::Head, lean(40)},          {B::LeftUpperArm, fwd(80)},
+          {B::RightUpperArm, fwd(80)},  {B::LeftLowerArm, fwd(90)},   {B::RightLowerArm, fwd(90)},
+          {B::LeftUpperLeg, fwd(120)},  {B::RightUpperLeg, fwd(120)}, {B::LeftLowerLeg, knee(140)},
+          {B::RightLowerLeg, knee(140)}};
+}
+}  // namespace
+
 Clip jump_out_of_car(Side side) {
   static std::array<Clip, 2> c;
   return once(c[side == Side::Left ? 0 : 1], [side] {
     float s = side_sign(side);
-    Author a(side == Side::Left ? "jump_out_left" : "jump_out_right", 1.3f, false);
-    a.pose(0, seated_legs())
-        .pose(0.3f, {{B::Spine, lean(40) + turn(-30 * s)},
-                     {B::LeftUpperArm, fwd(120)},
-                     {B::RightUpperArm, fwd(120)}})
-        .pose(0.7f, {{B::Hips, Vec3(0, 0, 70 * s)},
+    // No travel of its own: the body flies on with the car's speed, moved by the game.
+    return Author(side == Side::Left ? "jump_out_left" : "jump_out_right", 0.45f, false)
+        .pose(0, seated_legs())
+        .pose(0.2f, {{B::Hips, lean(30) + turn(-20 * s)},
                      {B::Spine, lean(20)},
-                     {B::LeftUpperLeg, fwd(50)},
-                     {B::RightUpperLeg, fwd(50)},
-                     {B::LeftLowerLeg, knee(90)},
-                     {B::RightLowerLeg, knee(90)}})
-        .pose(1.3f, {{B::Hips, {}},
-                     {B::Spine, lean(10)},
+                     {B::LeftUpperArm, fwd(150)},
+                     {B::RightUpperArm, fwd(150)},
                      {B::LeftUpperLeg, fwd(20)},
-                     {B::RightUpperLeg, fwd(20)},
+                     {B::RightUpperLeg, fwd(10)},
                      {B::LeftLowerLeg, knee(30)},
-                     {B::RightLowerLeg, knee(30)},
-                     {B::LeftUpperArm, out_l(20)},
-                     {B::RightUpperArm, out_r(20)}})
+                     {B::RightLowerLeg, knee(40)}})
+        .pose(0.45f, curled_up())
+        .pose(0.45f, {{B::Hips, lean(80)}})
         .hips(0, {0, kSeatDrop, -0.1f})
-        .hips(0.7f, {0, -0.7f, 0})
-        .hips(1.3f, {0, -0.15f, 0})
-        .root(0, {})
-        .root(0.7f, {-1.2f * s, 0, 0})
-        .root(1.3f, {-1.6f * s, 0, 0});
-    return a.done();
+        .hips(0.2f, {0, -0.3f, 0})
+        .hips(0.45f, {0, -0.5f, 0})
+        .done();
+  });
+}
+
+Clip tumble() {
+  static Clip c;
+  return once(c, [] {
+    // Head over heels about the hips once a cycle, the ball's lowest point on the street:
+    // the hips ride higher while the head and shoulders are underneath.
+    constexpr float kLength = 0.6f;
+    constexpr int kSteps = 8;
+    Author a("tumble", kLength, true);
+    for (int i = 0; i <= kSteps; ++i) {
+      const float u = static_cast<float>(i) / kSteps;
+      const float upside_down = std::max(0.0f, -std::cos(kTau * u));
+      a.pose(u * kLength, {{B::Hips, lean(360 * u)}})
+          .hips(u * kLength, {0, -0.55f + 0.25f * upside_down, 0});
+    }
+    return a.pose(0, curled_up()).pose(kLength, curled_up()).done();
+  });
+}
+
+Clip get_up() {
+  static Clip c;
+  return once(c, [] {
+    return Author("get_up", 0.8f, false)
+        .pose(0, curled_up())
+        .pose(0.35f, {{B::Spine, lean(35)},
+                      {B::Head, lean(10)},
+                      {B::LeftUpperArm, out_l(30)},
+                      {B::RightUpperArm, out_r(30)},
+                      {B::LeftLowerArm, {}},
+                      {B::RightLowerArm, {}},
+                      {B::LeftUpperLeg, fwd(80)},
+                      {B::RightUpperLeg, fwd(60)},
+                      {B::LeftLowerLeg, knee(110)},
+                      {B::RightLowerLeg, knee(90)}})
+        .pose(0.8f, {{B::Spine, {}},
+                     {B::Head, {}},
+                     {B::LeftUpperArm, out_l(5)},
+                     {B::RightUpperArm, out_r(5)},
+                     {B::LeftUpperLeg, {}},
+                     {B::RightUpperLeg, {}},
+                     {B::LeftLowerLeg, knee(5)},
+                     {B::RightLowerLeg, knee(5)}})
+        .hips(0, {0, -0.55f, 0})
+        .hips(0.35f, {0, -0.35f, 0})
+        .hips(0.8f, {0, 0, 0})
+        .done();
   });
 }
 

@@ -79,7 +79,9 @@ Clip open_door(Side side);
 Clip close_door(Side side);
 Clip enter_car(Side side);          // from the open door into the seat
 Clip exit_car(Side side);           // from the seat out through the open door
-Clip jump_out_of_car(Side side);    // diving out of a moving car
+Clip jump_out_of_car(Side side);    // diving out of a moving car, ending curled up
+Clip tumble();                      // rolling head over heels along the ground (loop)
+Clip get_up();                      // from curled up on the ground back onto the feet
 Clip pulled_out_of_car(Side side);  // dragged out by a thief
 Clip mount_bike(Side side);
 Clip ride_bike();        // loop

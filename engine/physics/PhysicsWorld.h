@@ -15,6 +15,7 @@
 //   already there reports enter on the next step.
 // - Disabling, deactivating or destroying either side reports exit at once.
 // - Queries skip triggers unless asked, and skip the "Ignore Raycast" layer by default.
+// - Queries skip what their start lies inside unless asked (StartInside::Report).
 #include <limits>
 #include <memory>
 #include <optional>

@@ -114,6 +114,7 @@ void Player::after_frame() {
     } else {
       timerExit = 0;
     }
+    if (Tumbling) dive_step(dt());
     Waring();
     if (Health < kLowHealth) low_health_pulse();
     if (GetHit) refBoneGetHit();
@@ -212,7 +213,7 @@ void Player::Move(engine::Vec3 move) {
 }
 
 void Player::gravity() {
-  if (ClimbingTMod || WaitingFalling || InWater || drivering) return;
+  if (ClimbingTMod || WaitingFalling || InWater || drivering || Tumbling) return;
   engine::CharacterController* c = controller();
   if (jump) {
     Jumping();

@@ -181,6 +181,10 @@ class Player : public engine::Behaviour {
   ObjRef YourTaxi;                                // the taxi of the running job
   float DisOfYourTaxi = 0;                        // metres from the player on foot to the taxi
 
+  // Diving out of a fast car.
+  engine::Vec3 DiveVelocity{0, 0, 0};  // m/s: the body's velocity diving out of a moving car
+  bool Tumbling = false;               // out of a fast car and not yet back on the feet
+
   void SetAcceptEnterCarBtn();
   void EnterCar();
   void FindPathEnterCar();
@@ -208,6 +212,13 @@ class Player : public engine::Behaviour {
   void Drivering();
   void car_entry_steps();
   void ExitCar();
+  // Whether a body other than the player and the car he leaves stands just in front of him.
+  bool body_in_front(const engine::SceneObject* car_left);
+  // Out of the car at speed: he flies on with the car's momentum, rolls along the street
+  // until the tumble has eaten his speed, then gets up (game/player/PlayerVehicles.cpp).
+  void start_dive(const CarsInfoController& car_left);
+  void dive_step(float step);
+  bool dive_landed_ = false;  // the dive has touched the street
   void CheakRChair();
   void SendToActorsExitCar();
   void ExitMotor();

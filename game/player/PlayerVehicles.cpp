@@ -39,6 +39,10 @@ constexpr float kAcceptShownSeconds = 2;    // an unanswered accept button hides
 constexpr float kJumpOutSpeed = 40;         // km/h from which the player jumps out
 constexpr float kTaxiLeaveDistance = 50;    // metres on foot from the taxi that end the job
 constexpr float kSeatDrop = 0.8f;           // metres below the seat marker while climbing in
+constexpr float kDiveOutSpeed = 3;          // m/s out of the door, on top of the car's speed
+constexpr float kDiveHopSpeed = 1.5f;       // m/s upwards as he leaves the seat
+constexpr float kTumbleDecel = 10;          // m/s² a body rolling on the street loses
+constexpr float kGetUpSpeed = 1.5f;         // m/s below which he stops rolling and gets up
 
 // (0, y, 0, w) of a rotation: upright, keeping its heading.
 Quat upright(Quat q) {
@@ -469,7 +473,13 @@ void Player::ExitCar() {
     GetCarChap = info->CarChap;
     const float speed = info->Rb ? glm::length(info->Rb->velocity()) * 3.6f : 0.0f;
     const bool child = object().is_child_of(car) && &object() != car;
-    if (speed < kJumpOutSpeed) {
+    if (JumpExitCar) {
+      // Once jumping, out he goes, however the car slows meanwhile.
+      if (an && an->current_state(0).has_tag("JumpExitCar") && child) {
+        return_to_parent();
+        start_dive(*info);
+      }
+    } else if (speed < kJumpOutSpeed) {
       if (child && CarDoor) {
         clear_entry_bools();
         const Vec3 door = CarDoor->local_position();
@@ -501,11 +511,10 @@ void Player::ExitCar() {
         }
         drop_driving_flags();
       }
-    } else if (an && an->current_state(0).has_tag("JumpExitCar")) {
-      return_to_parent();
     } else {
       // Too fast to climb out: jump through the left front door, whatever door was chosen.
       JumpExitCar = true;
+      if (CarController* model = car_model()) model->HideUiDriver();
       clear_entry_bools();
       info->LdoorOpen = true;
       CarDoor = info->door_named("Door_FL");
@@ -520,7 +529,8 @@ void Player::ExitCar() {
     }
   }
 
-  if (an && an->current_state(0).is_name("Idle&Move")) {
+  // The exit animation has ended: back on foot, once per exit (the car is forgotten here).
+  if (an && !EndExitCar && an->current_state(0).is_name("Idle&Move")) {
     if (!JumpExitCar) {
       return_to_parent();
       if (car) {
@@ -528,14 +538,11 @@ void Player::ExitCar() {
         object().set_rotation(engine::quat_xyzw(0, car->rotation().y, 0, own.w));
       }
     }
-    if (engine::CharacterController* c = controller()) {
-      auto* physics = world().system<engine::PhysicsWorld>();
-      auto hit =
-          physics ? physics->sphere_cast(c->world_center(), c->height() / 3, object().forward(), 1)
-                  : std::nullopt;
-      if (hit && hit->body) WatingActiveCC = true;
-      // Something stands in front of the door: step over it.
-      if (WatingActiveCC) object().translate({0, 3, 0}, engine::Space::World);
+    if (body_in_front(car)) WatingActiveCC = true;
+    // Something stands in front of the door: step over it, this once.
+    if (WatingActiveCC) {
+      object().translate({0, 3, 0}, engine::Space::World);
+      WatingActiveCC = false;
     }
     feet_and_controller(true);
     an->set_bool("FastExit", false);
@@ -575,6 +582,65 @@ void Player::ExitCar() {
       }
     }
   }
+}
+
+void Player::start_dive(const CarsInfoController& car_left) {
+  const SceneObject& car = car_left.object();
+  const Vec3 along = car_left.Rb ? car_left.Rb->velocity() : Vec3(0);
+  // He leaves by the left front door: out to the car's left.
+  DiveVelocity = along - car.right() * kDiveOutSpeed + Vec3(0, kDiveHopSpeed, 0);
+  Tumbling = true;
+  dive_landed_ = false;
+  if (engine::CharacterController* c = controller()) c->set_enabled(true);
+  if (engine::Animator* an = anim()) an->set_bool("Tumble", true);
+}
+
+void Player::dive_step(float step) {
+  engine::CharacterController* c = controller();
+  if (!c || step <= 0) return;
+  DiveVelocity += world_gravity() * step;
+  // Off a ledge he falls no faster than on foot.
+  DiveVelocity.y = std::max(DiveVelocity.y, world_gravity().y);
+  const Vec3 before = object().position();
+  c->move(DiveVelocity * step);
+  // Walls and bodies he rolls into take what speed they stop.
+  Vec3 moved = (object().position() - before) / step;
+  moved.y = 0;
+  Vec3 flat(DiveVelocity.x, 0, DiveVelocity.z);
+  float speed = std::min(glm::length(flat), glm::length(moved));
+  if (c->is_grounded()) {
+    if (!dive_landed_) HealthDesc(0, 0, false);  // hitting the street hurts like a blow
+    dive_landed_ = true;
+    DiveVelocity.y = 0;
+    speed = std::max(0.0f, speed - kTumbleDecel * step);
+  }
+  flat = glm::length(flat) > 1e-4f ? glm::normalize(flat) * speed : Vec3(0);
+  DiveVelocity.x = flat.x;
+  DiveVelocity.z = flat.z;
+  // He rolls head over heels the way he travels.
+  if (speed > 0.5f)
+    object().set_rotation(
+        engine::slerp(object().rotation(), engine::look_rotation(flat), std::min(1.0f, 10 * step)));
+  const bool rolling = !dive_landed_ || speed > kGetUpSpeed;
+  if (engine::Animator* an = anim()) an->set_bool("Tumble", rolling);
+  if (!rolling) {
+    Tumbling = false;
+    DiveVelocity = Vec3(0);
+  }
+}
+
+bool Player::body_in_front(const SceneObject* car_left) {
+  engine::CharacterController* c = controller();
+  auto* physics = world().system<engine::PhysicsWorld>();
+  if (!c || !physics) return false;
+  // The player himself and the car he leaves (its open door stands right there) do not count.
+  for (const engine::RaycastHit& hit :
+       physics->sphere_cast_all(c->world_center(), c->height() / 3, object().forward(), 1)) {
+    if (!hit.object || hit.object->is_child_of(&object())) continue;
+    if (car_left && hit.object->is_child_of(car_left)) continue;
+    return hit.body != nullptr;
+  }
+  return false;
 }
 
 void Player::SetFastExitCar(SceneObject* GetCarObj) {
@@ -793,6 +859,8 @@ void Player::list_vehicle_fields(engine::FieldList& f) {
   f.add("EndExitCar", EndExitCar);
   f.add("JumpExitCar", JumpExitCar);
   f.add("WatingActiveCC", WatingActiveCC);
+  f.add("DiveVelocity", DiveVelocity);
+  f.add("Tumbling", Tumbling);
   f.add("ExitMotorActive", ExitMotorActive);
   f.add("BtnAccept", BtnAccept);
   f.add("TaxiDrivering", TaxiDrivering);

@@ -476,6 +476,10 @@ void CarController::SetsUiPlayer() {
   if (SceneObject* ui = PlayerUi.get()) ui->set_active(true);
 }
 
+void CarController::HideUiDriver() {
+  if (SceneObject* ui = CarCotrollerUi.get()) ui->set_active(false);
+}
+
 void CarController::Exit() {
   if (enabled()) ExitCar();
 }

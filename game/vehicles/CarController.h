@@ -146,6 +146,8 @@ class CarController : public engine::Behaviour {
   void Dastgir();
   void SetsUiDriver();
   void SetsUiPlayer();
+  // The driving panel leaves the screen at once (the player dives out at speed).
+  void HideUiDriver();
   void Chasbinga(float GetForceGround);
   void SetSkidObjs();
   void RemoveExirParametrs();

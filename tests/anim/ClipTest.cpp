@@ -164,6 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
         LibraryCase{"exit_car_left", clips::exit_car(Side::Left), false, "OutOfCar"},
         LibraryCase{"exit_car_right", clips::exit_car(Side::Right), false, "OutOfCar"},
         LibraryCase{"jump_out_left", clips::jump_out_of_car(Side::Left), false, nullptr},
+        LibraryCase{"tumble", clips::tumble(), true, nullptr},
+        LibraryCase{"get_up", clips::get_up(), false, nullptr},
         LibraryCase{"pulled_out_right", clips::pulled_out_of_car(Side::Right), false, nullptr},
         LibraryCase{"mount_bike_left", clips::mount_bike(Side::Left), false, nullptr},
         LibraryCase{"ride_bike", clips::ride_bike(), true, nullptr},

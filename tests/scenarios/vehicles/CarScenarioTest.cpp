@@ -1,11 +1,14 @@
 // Taking a parked car in the city, driving it and leaving it, through taps
 // and the driving panel's buttons exactly as a player would.
 #include "content/CityLayers.h"
+#include "engine/anim/Animator.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Contact.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "game/population/AiControl.h"
 #include "game/vehicles/CarController.h"
+#include "game/vehicles/CarDoorsInfo.h"
 #include "game/vehicles/CarsInfoController.h"
 #include "tests/scenarios/Placing.h"
 #include "tests/scenarios/PlayRun.h"
@@ -120,6 +123,20 @@ TEST_F(CarScenario, WithItsRightDoorBlockedThePlayerWalksRoundToTheLeftDoor) {
   EXPECT_EQ(player->CarDoor->name(), "Door_FL");
 }
 
+TEST_F(CarScenario, ThroughADoorLeftOpenThePlayerClimbsInAndPullsItShut) {
+  SceneObject* hinge = car->DoorsMainBones[0].get();
+  ASSERT_NE(hinge, nullptr);
+  car->AddCarDoorInfo_Actors(hinge);
+  auto* door = hinge->get_component<game::CarDoorsInfo>();
+  ASSERT_NE(door, nullptr);
+  door->OpeningDoorActive(car->OpenRot);
+  ASSERT_TRUE(run_until(5, [&] { return door->OpenDoor; })) << "the left front door stands open";
+  take_car();
+  EXPECT_TRUE(model->enabled()) << "seated at the wheel, driving";
+  EXPECT_EQ(player_obj->parent(), &car->object());
+  EXPECT_TRUE(run_until(2, [&] { return !door->OpenDoor; })) << "and the door shut behind him";
+}
+
 TEST_F(CarScenario, GasBrakeAndReverseOnAStraightStreet) {
   take_car();
   auto* cam = world.main_camera_object()->get_component_in_children<engine::Camera>();
@@ -168,6 +185,53 @@ TEST_F(CarScenario, AtSpeedThePlayerJumpsOut) {
   EXPECT_TRUE(player->JumpExitCar);
   EXPECT_TRUE(run_until(10, [&] { return player->ExitComp && !player->drivering; }));
   EXPECT_NE(player_obj->parent(), &car->object());
+}
+
+TEST_F(CarScenario, DivingOutAt100ThePlayerFliesOnWithTheCarRollsAndGetsUp) {
+  take_car();
+  script("+1 press BtnGas");
+  ASSERT_TRUE(run_until(20, [&] { return model->ShowSpeed >= 100; }));
+  script("+1 release BtnGas\n+2 click BtnExit");
+  ASSERT_TRUE(run_until(0.2f, [&] { return player->JumpExitCar; }));
+  EXPECT_EQ(panel("Driver_UI"), nullptr) << "the driving controls leave as the dive starts";
+  ASSERT_TRUE(run_until(0.5f, [&] { return player_obj->parent() != &car->object(); }));
+  const Vec3 out = player_obj->position();
+
+  auto* physics = world.system<engine::PhysicsWorld>();
+  const int ground = world.layers().name_to_layer("Ground");
+  auto feet_up = [&] {
+    const Vec3 p = player_obj->position();
+    auto hit =
+        physics->raycast(p + Vec3(0, 2, 0), Vec3(0, -1, 0), 12, engine::LayerMask::only(ground));
+    return hit ? p.y - hit->point.y : 100.0f;
+  };
+  SceneObject* hips = player->Anim->humanoid_bone(engine::HumanBone::Hips);
+  ASSERT_NE(hips, nullptr);
+  float after_half_second = 0, highest = 0;
+  bool tumbled = false, head_over_heels = false, panel_back_early = false;
+  int frame = 0;
+  ASSERT_TRUE(run_until(10, [&] {
+    if (++frame == 30) after_half_second = engine::distance(player_obj->position(), out);
+    highest = std::max(highest, feet_up());
+    tumbled = tumbled || player->Anim->current_state(0).is_name("Tumble");
+    head_over_heels = head_over_heels || glm::dot(hips->up(), Vec3(0, 1, 0)) < -0.5f;
+    panel_back_early = panel_back_early || (panel("Driver_UI") != nullptr);
+    return player->ExitComp && !player->JumpExitCar;
+  })) << "back on his feet";
+  EXPECT_GT(after_half_second, 8) << "half a second out he still flies on at the car's speed";
+  Vec3 rolled = player_obj->position() - out;
+  rolled.y = 0;
+  EXPECT_GT(glm::length(rolled), 25) << "and rolls far along the street before he stops";
+  EXPECT_GT(glm::dot(rolled, car->object().forward()), 0) << "the way the car went";
+  EXPECT_TRUE(tumbled);
+  EXPECT_TRUE(head_over_heels) << "rolling head over heels";
+  EXPECT_LT(highest, 1.5f) << "thrown along the street, not up into the air";
+  EXPECT_FALSE(panel_back_early) << "the driving panel stays away";
+  EXPECT_FALSE(player->Tumbling);
+  EXPECT_TRUE(player->Anim->current_state(0).is_name("Idle&Move")) << "standing again";
+  EXPECT_LT(feet_up(), 0.1f);
+  EXPECT_NE(panel("Canvas_ControllerPlayer"), nullptr) << "the on-foot panel is back";
+  EXPECT_FALSE(camera->CarCam);
 }
 
 TEST_F(CarScenario, AtSpeedTheSteeringFollowsTheNarrowerLimit) {
