@@ -111,6 +111,13 @@ std::string arg_text(const MethodArg& a) {
 }
 
 bool Behaviour::invoke(std::string_view method, const MethodArg& arg) {
+  if (try_invoke(method, arg)) return true;
+  if (attached())
+    world().calls_by_name().unresolved(type_name(), method, "on '" + object().name() + "'");
+  return false;
+}
+
+bool Behaviour::try_invoke(std::string_view method, const MethodArg& arg) {
   if (!methods_) {
     methods_ = std::make_shared<MethodList>();
     list_methods(*methods_);

@@ -173,8 +173,12 @@ class alignas(64) SceneObject {
   Component* find_component_by_type(std::string_view type_name) const;
 
   // Calls the named method on every behaviour of this object that has it.
-  // Returns true when at least one did.
-  bool send_message(std::string_view method, const MethodArg& arg = {});
+  // Returns true when at least one did; when none did, the miss is logged once
+  // and counted (CallsByName.h), `where` saying who called.
+  bool send_message(std::string_view method, const MethodArg& arg = {},
+                    std::string_view where = {});
+  // The same for announcements that may go unheard (animation events): no report.
+  bool broadcast(std::string_view method, const MethodArg& arg = {});
 
  private:
   friend class World;
