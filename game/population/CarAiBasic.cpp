@@ -262,7 +262,7 @@ void CarAiBasic::CarDeactive() {
   GetLastDriver.reset();
   if (m) AiControl::take_slot(BigCar ? m->BigCarDeactives : m->CarDeactives, &object());
   if (Crashed || CrashedDmg) {
-    call_partner(find_partner(&object(), "CarDamagedBones"), "ResetDamage");
+    call_partner(find_partner(&object(), not_built::CarDamagedBones), "ResetDamage");
     CrashedDmg = false;
   }
   SetColors();
