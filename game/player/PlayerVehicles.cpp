@@ -733,7 +733,8 @@ void Player::ReqTaxiPassenger() {
 
 void Player::TaxiDriveringCont() {
   auto* in = world().system<engine::InputSystem>();
-  if (in && in->key_held(engine::Key::Y)) TaxiWorkBtn();
+  // On the press only: acting every frame the key is held flips the job on and off.
+  if (in && in->key_pressed(engine::Key::Y)) TaxiWorkBtn();
   if (!TaxiDrivering) return;
   SceneObject* taxi = YourTaxi.get();
   if (drivering && CarObj.get() != taxi) {
