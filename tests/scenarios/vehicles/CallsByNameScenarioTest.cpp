@@ -4,56 +4,27 @@
 // player drives.
 #include "engine/core/Log.h"
 #include "engine/physics/RigidBody.h"
-#include "engine/render/Camera.h"
 #include "game/population/AiControl.h"
-#include "game/vehicles/CarsInfoController.h"
-#include "tests/scenarios/Placing.h"
-#include "tests/scenarios/PlayRun.h"
+#include "tests/scenarios/vehicles/CarRun.h"
 
 namespace scenario {
 namespace {
 
 using engine::SceneObject;
-using engine::Vec3;
 
-class CallsByNameScenario : public PlayRun {
+class CallsByNameScenario : public CarRun {
  protected:
   void SetUp() override {
     start_in_city();
     SceneObject* ai = world.find_with_tag("AI_Control");
     population = ai ? ai->get_component<game::AiControl>() : nullptr;
     ASSERT_NE(population, nullptr);
-  }
-
-  game::CarsInfoController* parked_car_near(Vec3 at) {
-    game::CarsInfoController* best = nullptr;
-    for (auto* info : world.find_components<game::CarsInfoController>()) {
-      const float d = engine::distance(info->object().position(), at);
-      if (d < 8 && (!best || d < engine::distance(best->object().position(), at))) best = info;
-    }
-    return best;
-  }
-
-  // Stands beside the parked car on the long straight street, taps it, accepts
-  // and waits until seated with the door shut.
-  void take_car() {
-    car = parked_car_near({485, 0, 100});
+    car = parked_car_near({485, 0, 100});  // faces a long straight street
     ASSERT_NE(car, nullptr);
-    scenario::stand_left_of(*player_obj, car->object(), 5);
-    simulate(1.5f);
-    const Vec3 px = camera->Cm->world_to_screen_point(car->object().position() + Vec3(0, 0.9f, 0));
-    const std::string at =
-        std::to_string(static_cast<int>(px.x)) + " " + std::to_string(static_cast<int>(px.y));
-    script("+1 pointer_down 1 " + at + "\n+2 pointer_up 1 " + at +
-           "\n+8 click SetAcceptEnterCarBtn");
-    ASSERT_TRUE(run_until(20, [&] { return player->drivering && player->endingEnterCar; }))
-        << "seated and the door shut";
   }
 
-  void leave_car() {
-    script("+1 click BtnExit");
-    ASSERT_TRUE(run_until(10, [&] { return player->ExitComp && !player->drivering; }));
-  }
+  void take_car() { take(*car); }
+  void leave_car() { leave(); }
 
   game::AiControl* population = nullptr;
   game::CarsInfoController* car = nullptr;
