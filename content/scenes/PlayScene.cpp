@@ -132,8 +132,8 @@ void build_hud(SceneObject* ui_root) {
     hud->add_child(n);
   SceneObject* loading = hud->add_child("LoadScreen");
   stretch(loading);
+  // Shown from the start: the game state hides it once the scenes it waits for are in.
   loading->add_component<engine::UiImage>()->color = {0.02f, 0.02f, 0.03f, 1};
-  loading->set_active(false);  // shown while a scene loads
 }
 
 // The panels the interface code fills; each is shown or hidden by activation.

@@ -55,8 +55,7 @@ void Component::set_enabled(bool enabled) {
   refresh_live();
 }
 
-bool Component::accept_input(bool ok, const char* setter) {
-  if (ok) return true;
+bool Component::refuse_input(const char* setter) {
   World* w = object_ ? &object_->world() : nullptr;
   return input_check_.accept(false, w, type_name(), object_ ? object_->name() : "(no object)",
                              setter);

@@ -198,7 +198,7 @@ class alignas(64) SceneObject {
   void refresh_active_in_hierarchy();
   void detach_from_parent();
   bool accept_input(bool ok, const char* setter) {
-    return input_check_.accept(ok, world_, "object", name_, setter);
+    return ok || input_check_.accept(false, world_, "object", name_, setter);
   }
 
   // What walking the hierarchy and checking poses read, together at the front
