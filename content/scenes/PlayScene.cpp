@@ -116,7 +116,7 @@ void build_hud(SceneObject* ui_root) {
   const Color white{1, 1, 1, 0.95f}, gold{1, 0.88f, 0.45f, 0.95f};
   hud_text(hud, "TxtMsg", {0.5f, 1}, {0, -110}, {1000, 44}, 30, TextAlign::UpperCenter, white);
   hud_text(hud, "TxtMsgLevels", {0.5f, 1}, {0, -160}, {1000, 44}, 28, TextAlign::UpperCenter, gold);
-  hud_text(hud, "TxtDG", {0.5f, 0.5f}, {0, 40}, {1100, 90}, 64, TextAlign::MiddleCenter, white);
+  hud_text(hud, "TxtDG", {0.5f, 0.5f}, {0, 150}, {1100, 90}, 64, TextAlign::MiddleCenter, white);
   hud_text(hud, "TxtHealth", {0, 1}, {30, -24}, {220, 40}, 30, TextAlign::UpperLeft, white);
   SceneObject* bar = hud->add_child("Healthbar");
   place(bar, {0, 1}, {30, -70}, {220, 14});
