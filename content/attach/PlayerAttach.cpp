@@ -162,6 +162,8 @@ void attach_player(engine::World& w, const PlaySceneParts& p) {
   if (SceneObject* hud = p.ui_root ? p.ui_root->find_child("HUD") : nullptr) {
     player->LoadScreen = hud->find_child("LoadScreen");
     player->TxtHealth = text_on(hud->find_child("TxtHealth"));
+    if (SceneObject* bar = hud->find_child("Healthbar"))
+      player->Healthbar = bar->get_component<engine::UiImage>();
   }
   if (auto* rig = o->get_component<CharacterRigData>()) {
     for (const auto& foot_ref : rig->FootSteps) {

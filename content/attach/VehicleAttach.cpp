@@ -277,6 +277,12 @@ void attach_cars_controller(engine::World& world, const PlaySceneParts& parts) {
   if (engine::UiButton* button =
           button_at(model->TaxiBtnWork.get(), {1, 1}, {200, 60}, 120, "TAXI"))
     button->on_click = {parts.player, "TaxiWorkBtn", {}};
+  // Held, the camera looks back over the car, as on foot.
+  if (engine::UiButton* button =
+          button_at(drive->find_child("BtnLookBack"), {1, 0}, {60, 340}, 120, "BACK")) {
+    button->on_press = {parts.camera_rig, "LookBackDown", {}};
+    button->on_release = {parts.camera_rig, "LookBackUp", {}};
+  }
   if (parts.player)
     if (auto* player = parts.player->get_component<game::Player>()) {
       if (!player->RayPos) player->RayPos = parts.player->find_descendant("RayPos");

@@ -4,6 +4,10 @@
 #include "content/parts/Parts.h"
 #include "content/scenes/Scenes.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiText.h"
 
 namespace content {
 
@@ -68,14 +72,75 @@ void build_environment(engine::World& w, PlaySceneParts& p) {
     p.water_control->add_child(n);
 }
 
+// A UI rectangle `size` canvas units across whose pivot sits `at` from the anchor point
+// `anchor` (fractions of the parent: {0, 1} is the top left).
+engine::RectTransform* place(SceneObject* o, engine::Vec2 anchor, engine::Vec2 at,
+                             engine::Vec2 size) {
+  auto* r = o->add_component<engine::RectTransform>();
+  r->anchor_min = r->anchor_max = r->pivot = anchor;
+  r->anchored_position = at;
+  r->size_delta = size;
+  return r;
+}
+
+// A rectangle over the whole parent.
+void stretch(SceneObject* o) {
+  auto* r = o->add_component<engine::RectTransform>();
+  r->anchor_min = {0, 0};
+  r->anchor_max = {1, 1};
+  r->size_delta = {0, 0};
+}
+
+engine::UiText* hud_text(SceneObject* hud, const char* name, engine::Vec2 anchor, engine::Vec2 at,
+                         engine::Vec2 size, float font, engine::TextAlign align, Color color) {
+  SceneObject* o = hud->add_child(name);
+  place(o, anchor, at, size);
+  auto* t = o->add_component<engine::UiText>();
+  t->font_size = font;
+  t->alignment = align;
+  t->color = color;
+  return t;
+}
+
+// The lines, captions and gauges the game state and the player write to, over the
+// controls; the full-screen fade lies under the captions, the loading screen over all.
+void build_hud(SceneObject* ui_root) {
+  using engine::TextAlign;
+  SceneObject* hud = ui_root->add_child("HUD");
+  stretch(hud);
+  hud->add_component<engine::Canvas>()->sort_order = 1;
+  SceneObject* fade = hud->add_child("ScreenFade");
+  stretch(fade);
+  auto* black = fade->add_component<engine::UiImage>();
+  black->color = {0, 0, 0, 0};  // the fade sets its own alpha
+  black->raycast_target = false;
+  const Color white{1, 1, 1, 0.95f}, gold{1, 0.88f, 0.45f, 0.95f};
+  hud_text(hud, "TxtMsg", {0.5f, 1}, {0, -110}, {1000, 44}, 30, TextAlign::UpperCenter, white);
+  hud_text(hud, "TxtMsgLevels", {0.5f, 1}, {0, -160}, {1000, 44}, 28, TextAlign::UpperCenter, gold);
+  hud_text(hud, "TxtDG", {0.5f, 0.5f}, {0, 150}, {1100, 90}, 64, TextAlign::MiddleCenter, white);
+  hud_text(hud, "TxtHealth", {0, 1}, {30, -24}, {220, 40}, 30, TextAlign::UpperLeft, white);
+  SceneObject* bar = hud->add_child("Healthbar");
+  place(bar, {0, 1}, {30, -70}, {220, 14});
+  auto* fill = bar->add_component<engine::UiImage>();
+  fill->color = {0.85f, 0.15f, 0.15f, 0.9f};
+  fill->fill_method = engine::FillMethod::Horizontal;
+  fill->raycast_target = false;
+  hud_text(hud, "TxtMony", {1, 1}, {-30, -24}, {260, 40}, 30, TextAlign::UpperRight, white);
+  hud_text(hud, "TxtClock", {1, 1}, {-30, -64}, {200, 36}, 26, TextAlign::UpperRight, white);
+  hud_text(hud, "TxtCountBull", {1, 1}, {-30, -104}, {200, 36}, 26, TextAlign::UpperRight, white);
+  // Filled in by the police and the weapons once they are built.
+  for (const char* n : {"WantedShow", "ReportingCarSlider", "PlakWanted", "WeaponIcon"})
+    hud->add_child(n);
+  SceneObject* loading = hud->add_child("LoadScreen");
+  stretch(loading);
+  // Shown from the start: the game state hides it once the scenes it waits for are in.
+  loading->add_component<engine::UiImage>()->color = {0.02f, 0.02f, 0.03f, 1};
+}
+
 // The panels the interface code fills; each is shown or hidden by activation.
 void build_ui(engine::World& w, PlaySceneParts& p) {
   p.ui_root = w.create_object("UI");
-  SceneObject* hud = p.ui_root->add_child("HUD");
-  for (const char* n : {"TxtMsg", "TxtMsgLevels", "TxtDG", "TxtMony", "TxtHealth", "Healthbar",
-                        "WantedShow", "ReportingCarSlider", "PlakWanted", "TxtClock", "WeaponIcon",
-                        "TxtCountBull", "ScreenFade", "LoadScreen"})
-    hud->add_child(n);
+  build_hud(p.ui_root);
   SceneObject* foot = p.ui_root->add_child("Canvas_ControllerPlayer");
   for (const char* n : {"MoveJoy", "BtnSpeed", "BtnJump", "BtnSit", "BtnPunch1", "BtnPunch2",
                         "BtnKick6", "BtnKick7", "ShootBtns", "Reloadbtn", "BtnNextWeapon",
@@ -89,6 +154,8 @@ void build_ui(engine::World& w, PlaySceneParts& p) {
   SceneObject* bike = p.ui_root->add_child("Motor_UI");
   bike->set_active(false);
   SceneObject* menu = p.ui_root->add_child("GameMenu");
+  stretch(menu);
+  menu->add_component<engine::Canvas>()->sort_order = 2;  // the pause menu, over everything
   menu->add_child("PauseMenuObj")->set_active(false);
   SceneObject* map = menu->add_child("MiniMapCam");
   map->set_position({240, 400, 240});

@@ -394,7 +394,7 @@ void Animator::evaluate(float dt) {
   std::vector<AnimationEvent> due;
   due.swap(events_);
   for (const AnimationEvent& e : due) {
-    if (object().send_message(e.method, e.arg)) continue;
+    if (object().broadcast(e.method, e.arg)) continue;
     if (controller_ && controller_->note_unanswered_event(e.method))
       log::warn("animation event '" + e.method + "' on '" + object().name() +
                 "': no behaviour there has that method");

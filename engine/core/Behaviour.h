@@ -67,9 +67,13 @@ class Behaviour : public Component {
   virtual void on_tap() {}
   virtual void on_destroy() {}
 
-  // Methods callable by name; returns false when this behaviour has none by that name.
+  // Methods callable by name (UI buttons, timeline events, behaviours not built yet).
   virtual void list_methods(MethodList&) {}
+  // Calls one; false when this behaviour has none by that name, which is logged
+  // once per type and method and counted (CallsByName.h).
   bool invoke(std::string_view method, const MethodArg& arg = {});
+  // The same without the report, for callers that ask several behaviours in turn.
+  bool try_invoke(std::string_view method, const MethodArg& arg = {});
 
   // Starts a routine owned by this behaviour (it has already run to its first wait).
   void start_routine(Routine routine);

@@ -55,8 +55,7 @@ void Component::set_enabled(bool enabled) {
   refresh_live();
 }
 
-bool Component::accept_input(bool ok, const char* setter) {
-  if (ok) return true;
+bool Component::refuse_input(const char* setter) {
   World* w = object_ ? &object_->world() : nullptr;
   return input_check_.accept(false, w, type_name(), object_ ? object_->name() : "(no object)",
                              setter);
@@ -111,6 +110,13 @@ std::string arg_text(const MethodArg& a) {
 }
 
 bool Behaviour::invoke(std::string_view method, const MethodArg& arg) {
+  if (try_invoke(method, arg)) return true;
+  if (attached())
+    world().calls_by_name().unresolved(type_name(), method, "on '" + object().name() + "'");
+  return false;
+}
+
+bool Behaviour::try_invoke(std::string_view method, const MethodArg& arg) {
   if (!methods_) {
     methods_ = std::make_shared<MethodList>();
     list_methods(*methods_);

@@ -45,7 +45,7 @@ class Component {
   virtual void on_live_changed(bool /*live*/) {}
   // For engine facilities at their boundary: true when `ok`; otherwise the value
   // is refused and this component logs its first refusal (InputCheck.h).
-  bool accept_input(bool ok, const char* setter);
+  bool accept_input(bool ok, const char* setter) { return ok || refuse_input(setter); }
 
  private:
   friend class SceneObject;
@@ -54,6 +54,7 @@ class Component {
   template <class T>
   friend T* component_cast(Component* c);
   void refresh_live();
+  bool refuse_input(const char* setter);  // false, after counting and maybe logging
   // Records the exact type for component_cast; done when the component joins an object.
   void note_type();
 

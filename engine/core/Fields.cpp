@@ -215,16 +215,29 @@ void FieldList::add_custom(std::string name, std::function<bool(const json&)> re
   fields_.push_back(std::move(f));
 }
 
-void FieldList::add_ref(std::string name, RefBase& r, bool wants_component) {
+std::shared_ptr<Lifetime> FieldList::typed(std::shared_ptr<Lifetime> life, const json& ref,
+                                           const std::function<bool(Component&)>& accepts) {
+  if (!life || !accepts || !life->component) return life;
+  if (accepts(*life->component)) return life;
+  if (ref.is_object() && ref.contains("component")) return nullptr;
+  for (const auto& c : life->component->object().components())
+    if (accepts(*c)) return c->lifetime();
+  return nullptr;
+}
+
+void FieldList::add_ref(std::string name, RefBase& r, bool wants_component, std::string type,
+                        std::function<bool(Component&)> accepts) {
   Field f;
   f.name = std::move(name);
-  f.read = [&r, wants_component](const json& j, const RefResolver& resolve) {
+  f.ref_type = std::move(type);
+  f.accepts = accepts;
+  f.read = [&r, wants_component, accepts](const json& j, const RefResolver& resolve) {
     if (j.is_null()) {
       r.reset();
       return true;
     }
     if (!j.is_object() || !j.contains("ref") || !resolve) return false;
-    auto life = resolve(j, wants_component);
+    auto life = typed(resolve(j, wants_component), j, accepts);
     if (!life) return false;
     r.set_lifetime(life);
     return true;

@@ -27,6 +27,10 @@ struct Field {
   std::function<nlohmann::json()> write;
   // Visits every reference the field holds (none for plain values).
   std::function<void(const std::function<void(RefBase&)>&)> visit_refs;
+  // Reference fields to components: the type named ("" when any component or
+  // behaviour will do) and the test of whether a component is one.
+  std::string ref_type;
+  std::function<bool(Component&)> accepts;
 };
 
 class FieldList {
@@ -46,21 +50,26 @@ class FieldList {
   void add(std::string name, std::vector<std::string>& v);
   void add(std::string name, std::vector<Vec3>& v);
 
+  // A reference to a component is read only when it points at one of its type;
+  // without a "component" name, the object's first component of that type.
   template <class T>
   void add(std::string name, Ref<T>& r) {
-    add_ref(std::move(name), r, std::is_base_of_v<Component, T>);
+    add_ref(std::move(name), r, std::is_base_of_v<Component, T>, ref_type_name<T>(),
+            accepts_of<T>());
   }
   template <class T>
   void add(std::string name, std::vector<Ref<T>>& list) {
     constexpr bool comp = std::is_base_of_v<Component, T>;
     Field f;
     f.name = std::move(name);
-    f.read = [&list](const nlohmann::json& j, const RefResolver& resolve) {
+    f.ref_type = ref_type_name<T>();
+    f.accepts = accepts_of<T>();
+    f.read = [&list, accepts = f.accepts](const nlohmann::json& j, const RefResolver& resolve) {
       if (!j.is_array()) return false;
       list.clear();
       for (const auto& e : j) {
         Ref<T> r;
-        if (!e.is_null() && resolve) r.set_lifetime(resolve(e, comp));
+        if (!e.is_null() && resolve) r.set_lifetime(typed(resolve(e, comp), e, accepts));
         list.push_back(r);
       }
       return true;
@@ -106,7 +115,26 @@ class FieldList {
   static nlohmann::json write_ref(const RefBase& r);
 
  private:
-  void add_ref(std::string name, RefBase& r, bool wants_component);
+  template <class T>
+  static std::string ref_type_name() {
+    if constexpr (requires { T::static_type_name(); })
+      return T::static_type_name();
+    else
+      return "";
+  }
+  template <class T>
+  static std::function<bool(Component&)> accepts_of() {
+    if constexpr (std::is_base_of_v<Component, T>)
+      return [](Component& c) { return dynamic_cast<T*>(&c) != nullptr; };
+    else
+      return {};
+  }
+  // The resolved component when the field accepts it, else (when the reference names no
+  // component type) the first one on the same object that it accepts; empty otherwise.
+  static std::shared_ptr<Lifetime> typed(std::shared_ptr<Lifetime> life, const nlohmann::json& ref,
+                                         const std::function<bool(Component&)>& accepts);
+  void add_ref(std::string name, RefBase& r, bool wants_component, std::string type,
+               std::function<bool(Component&)> accepts);
   std::vector<Field> fields_;
 };
 

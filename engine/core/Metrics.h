@@ -11,6 +11,8 @@ class Metrics {
   void set(const std::string& name, double value) { values_[name] = value; }
   void add(const std::string& name, double delta) { values_[name] += delta; }
   double get(const std::string& name, double fallback = 0) const;
+  // The value itself, 0 until set, for counters bumped often: it stays put for the registry's life.
+  double& slot(const std::string& name) { return values_[name]; }
   bool has(const std::string& name) const { return values_.count(name) != 0; }
   const std::map<std::string, double>& all() const { return values_; }
 

@@ -358,11 +358,18 @@ Component* SceneObject::find_component_by_type(std::string_view type_name) const
   return nullptr;
 }
 
-bool SceneObject::send_message(std::string_view method, const MethodArg& arg) {
+bool SceneObject::send_message(std::string_view method, const MethodArg& arg,
+                               std::string_view where) {
+  if (broadcast(method, arg)) return true;
+  world_->calls_by_name().unresolved_on(*this, method, where);
+  return false;
+}
+
+bool SceneObject::broadcast(std::string_view method, const MethodArg& arg) {
   bool any = false;
   // Copy: a handler may add components.
   std::vector<Behaviour*> list = get_components<Behaviour>();
-  for (Behaviour* b : list) any = b->invoke(method, arg) || any;
+  for (Behaviour* b : list) any = b->try_invoke(method, arg) || any;
   return any;
 }
 

@@ -173,8 +173,12 @@ class alignas(64) SceneObject {
   Component* find_component_by_type(std::string_view type_name) const;
 
   // Calls the named method on every behaviour of this object that has it.
-  // Returns true when at least one did.
-  bool send_message(std::string_view method, const MethodArg& arg = {});
+  // Returns true when at least one did; when none did, the miss is logged once
+  // and counted (CallsByName.h), `where` saying who called.
+  bool send_message(std::string_view method, const MethodArg& arg = {},
+                    std::string_view where = {});
+  // The same for announcements that may go unheard (animation events): no report.
+  bool broadcast(std::string_view method, const MethodArg& arg = {});
 
  private:
   friend class World;
@@ -194,7 +198,7 @@ class alignas(64) SceneObject {
   void refresh_active_in_hierarchy();
   void detach_from_parent();
   bool accept_input(bool ok, const char* setter) {
-    return input_check_.accept(ok, world_, "object", name_, setter);
+    return ok || input_check_.accept(false, world_, "object", name_, setter);
   }
 
   // What walking the hierarchy and checking poses read, together at the front

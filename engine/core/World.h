@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/CallsByName.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Metrics.h"
 #include "engine/core/Random.h"
@@ -103,6 +104,8 @@ class World {
   const Time& time() const { return time_; }
   Random& random() { return random_; }
   Metrics& metrics() { return metrics_; }
+  // Calls by method name that found nobody to answer (counted into metrics()).
+  CallsByName& calls_by_name() { return calls_by_name_; }
   Layers& layers() { return layers_; }
   Screen& screen() { return screen_; }
   const Screen& screen() const { return screen_; }
@@ -184,6 +187,7 @@ class World {
   Time time_;
   Random random_;
   Metrics metrics_;
+  CallsByName calls_by_name_{metrics_};
   Layers layers_;
   Screen screen_;
   SceneRegistry registry_;

@@ -233,9 +233,7 @@ void Timeline::fire_between(float from, float to, bool include_from) {
     if (!playing_) return;
     SceneObject* receiver = c.target >= 0 ? target(c.target) : &object();
     if (!receiver) continue;
-    if (!receiver->send_message(c.name, c.arg))
-      log::warn("timeline on '" + object().name() + "': nobody on '" + receiver->name() +
-                "' answers '" + c.name + "'");
+    receiver->send_message(c.name, c.arg, "timeline on '" + object().name() + "'");
   }
 }
 

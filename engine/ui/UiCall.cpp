@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
@@ -15,8 +16,8 @@ bool UiCall::invoke(const char* who, const MethodArg& fallback) const {
   const MethodArg& arg = std::holds_alternative<std::monostate>(argument) ? fallback : argument;
   for (auto& c : obj->components())
     if (auto* b = dynamic_cast<Behaviour*>(c.get()))
-      if (b->invoke(method, arg)) return true;
-  log::warn(std::string(who) + ": no behaviour on " + obj->name() + " has a method " + method);
+      if (b->try_invoke(method, arg)) return true;
+  obj->world().calls_by_name().unresolved_on(*obj, method, who);
   return false;
 }
 

@@ -21,7 +21,8 @@ struct UiCall {
   // Calls the method on the first behaviour of the target that has it
   // (through Behaviour::invoke), with `argument`, or with `fallback` when the
   // binding has no argument of its own (sliders pass their value). Returns
-  // false and logs one line when nothing could be called.
+  // false when nothing could be called: an empty target logs a line, a target
+  // without the method is logged once and counted (engine/core/CallsByName.h).
   bool invoke(const char* who, const MethodArg& fallback = {}) const;
 
   void list_fields(FieldList& fields, const std::string& prefix);

@@ -98,7 +98,7 @@ void GameState::find_partners() {
   engine::World& w = world();
   engine::SceneObject* ai = w.find_with_tag("AI_Control");
   aiControlSc = ai ? ai->get_component<AiControl>() : nullptr;
-  sunRotate_Cs_Sc = find_partner_behaviour(w.find_with_tag("Sun"), "SunRotate_Cs");
+  sunRotate_Cs_Sc = find_partner(w.find_with_tag("Sun"), not_built::SunRotate_Cs);
   engine::SceneObject* cars = w.find_with_tag("CarsController");
   CarControllerSc = cars ? cars->get_component<CarController>() : nullptr;
   SceneObject* player = w.find_with_tag("Player");
@@ -192,7 +192,7 @@ void GameState::FrindsExitEnterLocs() {
   std::erase_if(Actors, [](const ObjRef& a) { return !a; });
   if (!PlayerObj) return;
   for (const ObjRef& actor : Actors) {
-    engine::Component* ai = find_partner(actor.get(), "Actors_AI");
+    engine::Component* ai = find_partner(actor.get(), not_built::Actors_AI);
     if (!partner_bool(ai, "fallowingPlayer", false)) continue;
     actor->set_position(PlayerObj->position() + engine::Vec3(0, 0, kFriendDoorOffset));
     WiteDisActorLose = false;
@@ -215,12 +215,13 @@ void GameState::ResetLevel() {
 // ---- Cinematics and the story -------------------------------------------------------------
 
 void GameState::FineCine() {
-  if (!RunSmallCine) call_partner(find_partner(FadeScreenObj.get(), "ScreenFade"), "SetOut");
+  if (!RunSmallCine)
+    call_partner(find_partner(FadeScreenObj.get(), not_built::ScreenFade), "SetOut");
   set_player_waiting_falling();
   if (GetRunPlayableDirector) {
     SceneObject& timeline_obj = GetRunPlayableDirector->object();
     if (RunSmallCine) {
-      call_partner(find_partner(&timeline_obj, "LevelSceneManager"), "FineItemCineReset");
+      call_partner(find_partner(&timeline_obj, not_built::LevelSceneManager), "FineItemCineReset");
       if (PlayerObj) PlayerObj->set_active(true);
       if (PlayerSc && PlayerSc->drivering) {
         if (CarControllerSc) {
@@ -289,15 +290,9 @@ void GameState::set_pointer_visible(bool visible) {
 }
 
 void GameState::aim_pointer_at(SceneObject* target) {
-  engine::Component* look = find_partner(PointerLook.get(), "Pointers_Look");
+  engine::Component* look = find_partner(PointerLook.get(), not_built::Pointers_Look);
   if (!look || !target) return;
-  engine::FieldList fields;
-  look->list_fields(fields);
-  if (const engine::Field* f = fields.find("LookPos"))
-    f->read(nlohmann::json{{"ref", "target"}},
-            [target](const nlohmann::json&, bool wants_component) {
-              return wants_component ? std::shared_ptr<engine::Lifetime>() : target->lifetime();
-            });
+  set_partner_ref(look, "LookPos", target);
 }
 
 bool GameState::player_drives(const SceneObject* car) const {
@@ -338,7 +333,8 @@ void GameState::Protcols() {
     }
   }
   if (EndEnemyNextPos && ActorsEnemys.empty()) {
-    call_partner(find_partner(GetThisLevelObjs.get(), "LevelSceneManager"), "ChangedNextPos");
+    call_partner(find_partner(GetThisLevelObjs.get(), not_built::LevelSceneManager),
+                 "ChangedNextPos");
     EndEnemyNextPos = false;
   }
   for (const ObjRef& important : ImportantObjectsList)
@@ -359,7 +355,7 @@ void GameState::RemoveCarsInLevel() {
 
 void GameState::CallGunUpEnemys(SceneObject* GetTarget) {
   for (const ObjRef& enemy : ActorsEnemys) {
-    engine::Component* ai = find_partner(enemy.get(), "Actors_AI");
+    engine::Component* ai = find_partner(enemy.get(), not_built::Actors_AI);
     if (!ai || partner_object(ai, "TargetFallowing") != GetTarget) continue;
     set_partner_field(ai, "AttackMod", "ByWeapon");
     call_partner(ai, "ActiveWeaponAttack");
@@ -371,7 +367,7 @@ void GameState::CallGunUpEnemys(SceneObject* GetTarget) {
 void GameState::CityLightControl() {
   if (EndChakeCityLights) return;
   SceneObject* switcher_obj = partner_object(sunRotate_Cs_Sc.get(), "ContolsDayNightLights");
-  DayNightLights_Cs_sc = find_partner_behaviour(switcher_obj, "DayNightLights_Cs");
+  DayNightLights_Cs_sc = find_partner(switcher_obj, not_built::DayNightLights_Cs);
   if (!DayNightLights_Cs_sc) return;
   if (partner_bool(sunRotate_Cs_Sc.get(), "Day", true)) {
     set_partner_field(LighingPoolingObj_Beton.get(), "Night", false);
@@ -403,7 +399,7 @@ void GameState::PlayerDeadAndDasgir(bool Dead, bool Dasgir, bool SetGameOver) {
 void GameState::FadeOutScreen(float FadeOutSpeed) {
   if (!FadeScreenObj) return;
   FadeScreenObj->set_active(true);
-  engine::Component* fade = find_partner(FadeScreenObj.get(), "ScreenFade");
+  engine::Component* fade = find_partner(FadeScreenObj.get(), not_built::ScreenFade);
   set_partner_field(fade, "SpeedFade", FadeOutSpeed);
   call_partner(fade, "SetFadeOut");
 }
@@ -411,7 +407,7 @@ void GameState::FadeOutScreen(float FadeOutSpeed) {
 void GameState::FadeInScreen(float FadeInSpeed) {
   if (!FadeScreenObj) return;
   FadeScreenObj->set_active(true);
-  engine::Component* fade = find_partner(FadeScreenObj.get(), "ScreenFade");
+  engine::Component* fade = find_partner(FadeScreenObj.get(), not_built::ScreenFade);
   set_partner_field(fade, "SpeedFade", FadeInSpeed);
   call_partner(fade, "SetFadeIn");
 }
@@ -489,7 +485,7 @@ void GameState::after_frame() {
   auto* input = world().system<engine::InputSystem>();
   if (input && input->key_held(engine::Key::T)) {
     engine::log::info("add");
-    call_partner(find_partner(&object(), "MonyCount"), "AddMony", 80);
+    call_partner(find_partner(&object(), not_built::MonyCount), "AddMony", 80);
   }
   if (CinematicsLevelsCount >= 0) {
     if (LoadScreen) ChakeLoading();
@@ -517,7 +513,7 @@ void GameState::after_frame() {
   }
   RemoveFrinds();
   if (input && input->key_held(engine::Key::Escape))
-    call_partner(find_partner(GameMenuObj.get(), "GameMenu"), "PauseGame");
+    call_partner(find_partner(GameMenuObj.get(), not_built::GameMenu), "PauseGame");
   if (StartTimerChangeStory) {
     timerChangeStory += dt();
     if (timerChangeStory >= kStoryChangeSeconds) {

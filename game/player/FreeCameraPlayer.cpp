@@ -18,7 +18,7 @@
 #include "engine/render/Camera.h"
 #include "game/player/CamShaked.h"
 #include "game/player/Player.h"
-#include "game/utilities/Partner.h"
+#include "game/vehicles/CarsInfoController.h"
 
 namespace game {
 namespace {
@@ -405,9 +405,9 @@ void FreeCameraPlayer::tap_selection() {
   auto hit = physics->raycast(ray.origin, ray.direction, kTapRayLength, LyIngoreClick);
   if (!hit || !hit->object) return;
   for (engine::SceneObject* o = hit->object; o; o = o->parent()) {
-    if (engine::Behaviour* info = find_partner_behaviour(o, "CarsInfoController")) {
+    if (CarsInfoController* info = o->get_component<CarsInfoController>()) {
       CarsInfoControllerSc = info;
-      call_partner(info, "GetClick");
+      info->GetClick();
       return;
     }
   }

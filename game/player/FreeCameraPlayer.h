@@ -22,6 +22,7 @@ class RigidBody;
 namespace game {
 
 class CamShaked;
+class CarsInfoController;
 
 class FreeCameraPlayer : public engine::Behaviour {
   ENGINE_COMPONENT(FreeCameraPlayer)
@@ -75,7 +76,7 @@ class FreeCameraPlayer : public engine::Behaviour {
   bool LookBack = false;                                // look-back button held
   bool MouseMoveLook = false;                           // the user turns the camera by dragging
   float SpeedFailCam = 2;  // metres per second the camera rises after a failure
-  engine::Ref<engine::Behaviour> CarsInfoControllerSc;  // the car last tapped
+  engine::Ref<CarsInfoController> CarsInfoControllerSc;  // the car last tapped
 
   // ---- Operations ---------------------------------------------------------------
   void PlayerCamSets();

@@ -12,10 +12,14 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiText.h"
 #include "game/gamestate/GameState.h"
 #include "game/player/FreeCameraPlayer.h"
 #include "game/player/PlayerHelp.h"
+#include "game/population/AiControl.h"
 #include "game/utilities/Partner.h"
+#include "game/vehicles/CarController.h"
 
 namespace game {
 namespace {
@@ -48,17 +52,19 @@ void Player::on_first_frame() {
   }
   if (engine::SceneObject* gs = w.find_with_tag("GameState"))
     GameStateSc = gs->get_component<GameState>();
-  PlayerShootingSc = find_partner_behaviour(&object(), "PlayerShooting");
+  PlayerShootingSc = find_partner(&object(), not_built::PlayerShooting);
   if (CameraPlayer) CameraPlayerScript = CameraPlayer->get_component<FreeCameraPlayer>();
   if (GameStateSc) GameStateSc->CameraPlayerScript = CameraPlayerScript;
   if (!AiControlSc)
-    AiControlSc = find_partner_behaviour(w.find_with_tag("AI_Control"), "AiControl");
-  carControllerScript = find_partner_behaviour(w.find_with_tag("CarsController"), "CarController");
+    if (engine::SceneObject* ai = w.find_with_tag("AI_Control"))
+      AiControlSc = ai->get_component<AiControl>();
+  if (engine::SceneObject* cars = w.find_with_tag("CarsController"))
+    carControllerScript = cars->get_component<CarController>();
   MotorControllerSc =
-      find_partner_behaviour(w.find_with_tag("MotorsControllers"), "MotorController");
+      find_partner(w.find_with_tag("MotorsControllers"), not_built::MotorController);
   rb = body = object().get_component<engine::RigidBody>();
-  set_partner_field(TxtHealth.get(), "text", std::to_string(Health));
-  set_partner_field(Healthbar.get(), "fill_amount", Health * 0.01f);
+  if (TxtHealth) TxtHealth->text = std::to_string(Health);
+  if (Healthbar) Healthbar->fill_amount = Health * 0.01f;
   cc = object().get_component<engine::CharacterController>();
   CapsColl = object().get_component<engine::CapsuleCollider>();
   if (cc) getFtistCCHight = cc->height();
@@ -148,9 +154,10 @@ void Player::StopMove() {
 }
 
 void Player::low_health_pulse() {
-  for (engine::Component* display : {TxtHealth.get(), Healthbar.get()}) {
+  const engine::Component* displays[] = {TxtHealth.get(), Healthbar.get()};
+  for (const engine::Component* display : displays) {
     if (!display) continue;
-    engine::Behaviour* pulse = find_partner_behaviour(&display->object(), "HealthTextAction");
+    engine::Behaviour* pulse = find_partner(&display->object(), not_built::HealthTextAction);
     if (!pulse) continue;
     pulse->set_enabled(true);
     set_partner_field(pulse, "Timer", 0.0f);
@@ -162,12 +169,16 @@ void Player::weapon_keys() {
   auto* input = world().system<engine::InputSystem>();
   if (!input) return;
   if (input->key_pressed(engine::Key::Tab))
-    call_partner(find_partner(&object(), "WeaponsList"), "CurrentGuns");
+    call_partner(find_partner(&object(), not_built::WeaponsList), "CurrentGuns");
   if (input->key_pressed(engine::Key::R)) {
-    engine::Component* gun = find_partner(Weapon.get(), "Weapons");
+    engine::Component* gun = find_partner(Weapon.get(), not_built::Weapons);
     if (gun && partner_float(gun, "BulletsInGun", 0) < partner_float(gun, "NumBullet", 0))
-      object().send_message("Reloadbtn");
+      Reloadbtn();
   }
+}
+
+void Player::Reloadbtn() {
+  call_partner(find_partner(Weapon.get(), not_built::Weapons), "SetReloading");
 }
 
 // ---- Movement ---------------------------------------------------------------------------
@@ -331,13 +342,13 @@ void Player::resetJoy() {
 void Player::Fadingin() {
   if (!FristFade) return;
   FristFade->set_active(true);
-  call_partner(find_partner(FristFade.get(), "ScreenFade"), "SetFadeIn");
+  call_partner(find_partner(FristFade.get(), not_built::ScreenFade), "SetFadeIn");
 }
 
 void Player::FadingOut() {
   if (!FristFade) return;
   FristFade->set_active(true);
-  call_partner(find_partner(FristFade.get(), "ScreenFade"), "SetFadeOut");
+  call_partner(find_partner(FristFade.get(), not_built::ScreenFade), "SetFadeOut");
 }
 
 void Player::BtnSpeed() {
@@ -404,6 +415,7 @@ void Player::list_methods(engine::MethodList& m) {
   m.add("resetJoy", [this] { resetJoy(); });
   m.add("DeactiveThis", [this] { DeactiveThis(); });
   m.add("addRb", [this] { addRb(); });
+  m.add("Reloadbtn", [this] { Reloadbtn(); });
   list_vehicle_methods(m);
 }
 

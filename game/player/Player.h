@@ -17,10 +17,13 @@ class Animator;
 class CharacterController;
 class CapsuleCollider;
 class RigidBody;
+class UiImage;
+class UiText;
 }  // namespace engine
 
 namespace game {
 
+class AiControl;
 class GameState;
 class FreeCameraPlayer;
 class PlayerHelp;
@@ -50,43 +53,44 @@ class Player : public engine::Behaviour {
   float turnSpeed = 0;         // degrees per second, recomputed by Move
   ObjRef CameraPlayer;         // the follow camera rig
   ObjRef PlayerParent;         // the parent to return to when a car entry is cancelled
-  engine::Ref<engine::Behaviour> AiControlSc;          // the population controller
-  engine::Ref<FreeCameraPlayer> CameraPlayerScript;    // the follow camera
-  engine::Ref<engine::CharacterController> cc;         // moves and grounds the character
-  engine::Ref<engine::Behaviour> MotorControllerSc;    // the motorbike driving model
-  engine::Ref<engine::Behaviour> carControllerScript;  // the car driving model
-  float getFtistCCHight = 0;                           // metres: the controller's height at start
-  engine::Quat fristRot{1, 0, 0, 0};                   // the character's rotation at start
-  std::vector<ObjRef> FootSteps;                       // the two foot objects carrying FootStep
+  engine::Ref<AiControl> AiControlSc;                // the population controller
+  engine::Ref<FreeCameraPlayer> CameraPlayerScript;  // the follow camera
+  engine::Ref<engine::CharacterController> cc;       // moves and grounds the character
+  engine::Ref<engine::Behaviour> MotorControllerSc;  // the motorbike driving model
+  engine::Ref<CarController> carControllerScript;    // the car driving model
+  float getFtistCCHight = 0;                         // metres: the controller's height at start
+  engine::Quat fristRot{1, 0, 0, 0};                 // the character's rotation at start
+  std::vector<ObjRef> FootSteps;                     // the two foot objects carrying FootStep
   ObjRef FristFade;                    // a screen-fade object faded in at start (may be empty)
   std::vector<ObjRef> ActorFallowing;  // mission actors that follow the player
   engine::Ref<engine::Behaviour> PlayerShootingSc;  // the shooting behaviour on this object
   engine::Ref<GameState> GameStateSc;               // the game state
   bool WaitingFalling = false;                      // gravity is suspended while true (3 s grace)
-  bool StopMoveing = false;             // no finger on the joystick: "Forward" damps to 0
-  bool InWater = false;                 // swimming: no gravity, no jumping
-  engine::Vec3 moveVector{0, 0, 0};     // m/s: this frame's gravity velocity
-  bool Gelhava = false;                 // in the air: the jump has left the ground
-  engine::Vec3 moveDirection{0, 0, 0};  // m/s: jump velocity (only y changes)
-  float DisOfGround = 0;                // metres down to the ground this frame
-  float MaxDisOfGround = -1;            // metres: largest ground distance of this fall
-  bool InFall = false;                  // falling: ground more than 2 m below
-  bool Frist = true;                    // no ground contact yet: falls are not tracked
-  float timerWaitingStopFalling = 0;    // seconds spent in the WaitingFalling grace
-  bool drivering = false;               // seated in a car
-  bool Motordrivering = false;          // riding a motorbike
-  engine::Ref<engine::Component> TxtHealth, Healthbar;  // health text and bar
-  bool ExitComp = true;                                 // no car exit is in progress
-  bool Speed = false;                                   // run toggle
-  bool jump = false;                                    // a jump is requested or running
-  bool Crouching = false;                               // crouching toggle
-  ObjRef SpineBone;                                     // the skeleton's spine bone
-  bool GetHit = false;                                  // a hit flinch is running
-  engine::Ref<engine::CapsuleCollider> CapsColl;        // the body's trigger-and-contact collider
-  bool PertActive = false;                              // thrown off a motorbike
-  engine::Ref<engine::RigidBody> rb, body;              // the character's rigid body, if any
-  int GunLevel = 0;                                     // weapon class of the drawn weapon
-  ObjRef LoadScreen;                                    // the loading-screen panel
+  bool StopMoveing = false;                       // no finger on the joystick: "Forward" damps to 0
+  bool InWater = false;                           // swimming: no gravity, no jumping
+  engine::Vec3 moveVector{0, 0, 0};               // m/s: this frame's gravity velocity
+  bool Gelhava = false;                           // in the air: the jump has left the ground
+  engine::Vec3 moveDirection{0, 0, 0};            // m/s: jump velocity (only y changes)
+  float DisOfGround = 0;                          // metres down to the ground this frame
+  float MaxDisOfGround = -1;                      // metres: largest ground distance of this fall
+  bool InFall = false;                            // falling: ground more than 2 m below
+  bool Frist = true;                              // no ground contact yet: falls are not tracked
+  float timerWaitingStopFalling = 0;              // seconds spent in the WaitingFalling grace
+  bool drivering = false;                         // seated in a car
+  bool Motordrivering = false;                    // riding a motorbike
+  engine::Ref<engine::UiText> TxtHealth;          // the health text
+  engine::Ref<engine::UiImage> Healthbar;         // the health bar, filled to the health
+  bool ExitComp = true;                           // no car exit is in progress
+  bool Speed = false;                             // run toggle
+  bool jump = false;                              // a jump is requested or running
+  bool Crouching = false;                         // crouching toggle
+  ObjRef SpineBone;                               // the skeleton's spine bone
+  bool GetHit = false;                            // a hit flinch is running
+  engine::Ref<engine::CapsuleCollider> CapsColl;  // the body's trigger-and-contact collider
+  bool PertActive = false;                        // thrown off a motorbike
+  engine::Ref<engine::RigidBody> rb, body;        // the character's rigid body, if any
+  int GunLevel = 0;                               // weapon class of the drawn weapon
+  ObjRef LoadScreen;                              // the loading-screen panel
 
   // Car entry and exit state read by the loop and by Move.
   bool GoinToCar = false;             // walking to a car door
@@ -111,7 +115,8 @@ class Player : public engine::Behaviour {
   void BtnSpeed();
   void BtnJump();
   void BtnSit();
-  void addRb() {}  // kept for the scenes' bindings: it does nothing
+  void Reloadbtn();  // the drawn weapon reloads
+  void addRb() {}    // kept for the scenes' bindings: it does nothing
 
   void list_fields(engine::FieldList& f) override;
   void list_methods(engine::MethodList& m) override;

@@ -18,6 +18,7 @@
 #include "game/gamestate/GameState.h"
 #include "game/player/FreeCameraPlayer.h"
 #include "game/player/Player.h"
+#include "game/population/AiControl.h"
 #include "game/population/CarAiBasic.h"
 #include "game/utilities/Partner.h"
 #include "game/vehicles/CarController.h"
@@ -72,7 +73,7 @@ engine::Animator* Player::anim() const {
 }
 
 CarController* Player::car_model() const {
-  if (auto* m = dynamic_cast<CarController*>(carControllerScript.get())) return m;
+  if (CarController* m = carControllerScript.get()) return m;
   SceneObject* cars = const_cast<Player*>(this)->world().find_with_tag("CarsController");
   return cars ? cars->get_component<CarController>() : nullptr;
 }
@@ -108,12 +109,12 @@ void Player::SetAcceptEnterCarBtn() {
 void Player::car_entry_steps() {
   engine::World& w = world();
   const float step = dt();
-  engine::Behaviour* traffic = find_partner_behaviour(CarObj.get(), "CarAiBasic");
+  CarAiBasic* traffic = CarObj ? CarObj->get_component<CarAiBasic>() : nullptr;
   const bool child_of_car = CarObj && object().parent() && object().is_child_of(CarObj.get());
   if (GoinToCar) {
     if (AcceptEnterCar) {
       EnterCar();
-      if (traffic) set_partner_field(traffic, "SelectPlayer", true);  // the traffic car holds still
+      if (traffic) traffic->SelectPlayer = true;  // the traffic car holds still
       if (pointer_pressed(w) && !child_of_car) cancelEnterCar = true;
     } else {
       if (engine::Animator* an = anim())
@@ -127,8 +128,8 @@ void Player::car_entry_steps() {
   } else {
     // A traffic car is let go only once the player gives it up, not while the accept button waits.
     if (traffic && !RequastEnterCar) {
-      set_partner_field(traffic, "brakeing", false);
-      set_partner_field(traffic, "SelectPlayer", false);
+      traffic->brakeing = false;
+      traffic->SelectPlayer = false;
     }
     whitForCancelEnterCar = 0;
     if (RequastEnterCar) {
@@ -414,13 +415,14 @@ void Player::SendCloseDoor() {
 void Player::SendToActorsDriver() {
   // Followers get in with the player; they answer once mission actors exist.
   for (const ObjRef& actor : ActorFallowing)
-    call_partner(find_partner(actor.get(), "Actors_AI"), "PlayerCarDriver");
+    call_partner(find_partner(actor.get(), not_built::Actors_AI), "PlayerCarDriver");
 }
 
 void Player::SendToActorsExitCar() {
   if (!drivering) return;
   for (const ObjRef& actor : ActorFallowing)
-    call_partner(find_partner(actor.get(), "Actors_AI"), "PlayerCarExit", WaitForExitSarneshin);
+    call_partner(find_partner(actor.get(), not_built::Actors_AI), "PlayerCarExit",
+                 WaitForExitSarneshin);
 }
 
 void Player::CheakRChair() {
@@ -549,13 +551,13 @@ void Player::ExitCar() {
     an->set_bool("InCarInStart", false);
     an->set_bool("JumpExitCar", false);
     if (car) {
-      call_partner(AiControlSc.get(), "ExitOfReportCar");
-      set_partner_field(find_partner(car, "ReportCar"), "PlayerInCar", false);
+      if (AiControlSc) AiControlSc->ExitOfReportCar(car, false);
+      set_partner_field(find_partner(car, not_built::ReportCar), "PlayerInCar", false);
       if (SetExitFast) world().destroy(car);
       CarObj = nullptr;
     }
     if (CarController* model = car_model()) model->SetsUiPlayer();
-    call_partner(AiControlSc.get(), "SetInfosTargetDriverOrWalking", false);
+    if (AiControlSc) AiControlSc->SetInfosTargetDriverOrWalking(nullptr, false);
     if (pointer_released(world())) {
       ExitComp = true;
       ExitCarBool_L = ExitCarBool_R = false;
@@ -658,11 +660,14 @@ void Player::SetFastExitCar(SceneObject* GetCarObj) {
 
 void Player::SetDriverWalking_Ai_Controler_Enter() {
   // The population manager learns the pursuit target: the car's body, driven.
-  call_partner(AiControlSc.get(), "SetInfosTargetDriverOrWalking", true);
+  SceneObject* car = CarObj.get();
+  if (AiControlSc)
+    AiControlSc->SetInfosTargetDriverOrWalking(
+        car ? car->get_component<engine::RigidBody>() : nullptr, true);
 }
 
 void Player::SetDriverWalking_Ai_Controler_Exit() {
-  call_partner(AiControlSc.get(), "SetInfosTargetDriverOrWalking", false);
+  if (AiControlSc) AiControlSc->SetInfosTargetDriverOrWalking(nullptr, false);
 }
 
 // ---- 6. Motorbike (steps run once a motorbike record exists)
@@ -671,7 +676,7 @@ void Player::SetDriverWalking_Ai_Controler_Exit() {
 void Player::EnterMotor() {
   SceneObject* bike = MotorTrans.get();
   if (!bike) return;
-  if (!getMotorInfoSc) getMotorInfoSc = find_partner_behaviour(bike, "Motor_controller_Infos");
+  if (!getMotorInfoSc) getMotorInfoSc = find_partner(bike, not_built::Motor_controller_Infos);
   if (!getMotorInfoSc) return;
   SceneObject* point = CarDoor.get();
   if (!point) return;
@@ -789,14 +794,15 @@ void Player::ReqTaxiPassenger() {
     EndTaxiDrivering();
     return;
   }
-  call_partner(AiControlSc.get(), "SelectNewPassenger");
+  if (AiControlSc) AiControlSc->SelectNewPassenger();
   TaxiDrivering = true;
   YourTaxi = CarObj;
 }
 
 void Player::TaxiDriveringCont() {
   auto* in = world().system<engine::InputSystem>();
-  if (in && in->key_held(engine::Key::Y)) TaxiWorkBtn();
+  // On the press only: acting every frame the key is held flips the job on and off.
+  if (in && in->key_pressed(engine::Key::Y)) TaxiWorkBtn();
   if (!TaxiDrivering) return;
   SceneObject* taxi = YourTaxi.get();
   if (drivering && CarObj.get() != taxi) {
@@ -818,8 +824,9 @@ void Player::EndTaxiDrivering() {
   if (SceneObject* p = YorPassenger.get()) world().destroy(p);
   YorPassenger = nullptr;
   if (GameStateSc) {
-    if (engine::Component* look = find_partner(GameStateSc->PointerLook.get(), "Pointers_Look"))
-      set_partner_field(look, "LookPos", nullptr);
+    if (engine::Component* look =
+            find_partner(GameStateSc->PointerLook.get(), not_built::Pointers_Look))
+      set_partner_ref(look, "LookPos", nullptr);
     if (SceneObject* pointer = GameStateSc->PointerLook.get()) pointer->set_active(false);
   }
 }

@@ -4,7 +4,7 @@
 #include "game/population/AIPepolCity.h"
 #include "game/population/AiControl.h"
 #include "game/population/CarAiBasic.h"
-#include "game/vehicles/CarParts.h"
+#include "game/utilities/Partner.h"
 
 namespace game {
 
@@ -41,7 +41,7 @@ void AIDeriverPoints::after_frame() {
     engine::Behaviour* police = PoliceCarConnection.get();
     AIPepolCity* pep = Driver ? Driver->get_component<AIPepolCity>() : nullptr;
     const bool seated = Driver && !(pep && pep->ExitOfCar);
-    if (police) car_parts::set_ref_field(police, "DriverThisCar", seated ? Driver.get() : nullptr);
+    if (police) set_partner_ref(police, "DriverThisCar", seated ? Driver.get() : nullptr);
     return;
   }
   CarAiBasic* car = CarConnection.get();

@@ -8,7 +8,6 @@
 #include "game/population/AIPepolCity.h"
 #include "game/population/AiControl.h"
 #include "game/utilities/Partner.h"
-#include "game/vehicles/CarParts.h"
 
 namespace game {
 
@@ -86,11 +85,11 @@ void AIHPath::on_trigger_enter(const engine::TriggerEvent& e) {
     }
   }
   if (!PathActors && entering->compare_tag("AI_HPolice") && !NextPaths.empty())
-    if (engine::Behaviour* officer = find_partner_behaviour(entering, "AI_PoliceHuman"))
+    if (engine::Behaviour* officer = find_partner(entering, not_built::AI_PoliceHuman))
       AIHPoliceSetPaths(officer);
   if (entering->compare_tag("Actor_AI"))
-    if (engine::Behaviour* actor = find_partner_behaviour(entering, "Actors_AI")) {
-      car_parts::set_ref_field(actor, "ReachedPath", &object());
+    if (engine::Behaviour* actor = find_partner(entering, not_built::Actors_AI)) {
+      set_partner_ref(actor, "ReachedPath", &object());
       call_partner(actor, "ReachedPath");
     }
 }
@@ -113,7 +112,7 @@ void AIHPath::AIHPoliceSetPaths(engine::Behaviour* getAI_PoliceHuman) {
   if (const engine::Field* f = list.find("GetNextPaths"); f && f->read) {
     f->read(nlohmann::json::array(), nullptr);
     for (const ObjRef& r : NextPaths)
-      car_parts::append_ref(getAI_PoliceHuman, "GetNextPaths", r.get());
+      append_partner_ref(getAI_PoliceHuman, "GetNextPaths", r.get());
   }
   call_partner(getAI_PoliceHuman, "FindPaths");
 }

@@ -4,7 +4,6 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterController.h"
@@ -15,7 +14,6 @@
 #include "game/population/CarAiBasic.h"
 #include "game/utilities/Partner.h"
 #include "game/vehicles/CarDoorsInfo.h"
-#include "game/vehicles/CarParts.h"
 #include "game/vehicles/CarsInfoController.h"
 
 namespace game {
@@ -663,26 +661,24 @@ void AIPepolCity::EnterCar(SceneObject* GetCarObj, bool PikupThisActorItem) {
   }
   GoToCar = true;
   if (H_AI_EnterCarsSc || !GetCarObj) return;
-  auto c = engine::ComponentRegistry::instance().create("H_AI_EnterCars");
-  if (!c) return;
-  auto* b = static_cast<engine::Behaviour*>(object().add_component_ptr(std::move(c)));
+  engine::Behaviour* b = add_partner(object(), not_built::H_AI_EnterCars);
+  if (!b) return;
   H_AI_EnterCarsSc = b;
-  car_parts::set_ref_field(b, "CarObj", GetCarObj);
+  set_partner_ref(b, "CarObj", GetCarObj);
   set_partner_field(b, "PikupThisActorItem", PikupThisActorItem);
 }
 
 void AIPepolCity::ExitCarPassenger(SceneObject* GetCarObj, bool DontCloseDoor,
                                    bool ExitCarThisActorItem, SceneObject* ExitLocation) {
   if (H_AI_ExitCarsSc || !SitInCar) return;
-  auto c = engine::ComponentRegistry::instance().create("H_AI_ExitCars");
-  if (!c) return;
-  auto* b = static_cast<engine::Behaviour*>(object().add_component_ptr(std::move(c)));
+  engine::Behaviour* b = add_partner(object(), not_built::H_AI_ExitCars);
+  if (!b) return;
   H_AI_ExitCarsSc = b;
-  car_parts::set_ref_field(b, "CarObj", GetCarObj);
-  car_parts::set_ref_field(b, "ChairPos", CarChairPosObj.get());
+  set_partner_ref(b, "CarObj", GetCarObj);
+  set_partner_ref(b, "ChairPos", CarChairPosObj.get());
   set_partner_field(b, "DontCloseDoor", DontCloseDoor);
   set_partner_field(b, "ExitCarThisActorItem", ExitCarThisActorItem);
-  if (ExitLocation) car_parts::set_ref_field(b, "ExitLocation", ExitLocation);
+  if (ExitLocation) set_partner_ref(b, "ExitLocation", ExitLocation);
 }
 
 // ---- Fields and methods ------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "engine/core/Metrics.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/platform/Settings.h"
 #include "game/gamestate/GameState.h"
 #include "game/player/Player.h"
@@ -16,7 +17,6 @@
 #include "game/population/CarAiBasic.h"
 #include "game/population/Path.h"
 #include "game/utilities/Partner.h"
-#include "game/vehicles/CarParts.h"
 
 namespace game {
 
@@ -85,10 +85,10 @@ void AiControl::resize_slots(ObjList& slots, int n) {
 }
 
 bool AiControl::is_police_car(const SceneObject* o) {
-  return o && o->find_component_by_type("AI_PoliceCar");
+  return o && o->find_component_by_type(not_built::AI_PoliceCar.type);
 }
 bool AiControl::is_police_officer(const SceneObject* o) {
-  return o && o->find_component_by_type("AI_PoliceHuman");
+  return o && o->find_component_by_type(not_built::AI_PoliceHuman.type);
 }
 
 SceneObject* AiControl::camera() {
@@ -575,6 +575,17 @@ void AiControl::CheakingDeactiveDrivers() {
   }
 }
 
+void AiControl::DeactiveDrivers() {
+  std::vector<SceneObject*> leaving;
+  for (const ObjRef& r : DriversActive) {
+    AIPepolCity* pep = pedestrian_of(r.get());
+    if (!pep) continue;
+    SceneObject* car = pep->CarDrivingObj.get();
+    if (!car || car->destroying() || !car->compare_tag("CarAI")) leaving.push_back(r.get());
+  }
+  for (SceneObject* d : leaving) DeactiveDrivers(d);
+}
+
 void AiControl::DeactiveDrivers(SceneObject* GetOldDriver) {
   SceneObject* hold = FristPepolateDriverPos.get();
   if (!GetOldDriver || GetOldDriver->destroying()) return;
@@ -749,13 +760,46 @@ void AiControl::PassengerDestination(SceneObject* ObjReq) {
     pep->TaxiDestination = chosen;
     if (GameStateSc) GameStateSc->ActivePointerLook(chosen);
     if (GameStateObj && Passenger) {
-      engine::Component* money = find_partner(GameStateObj.get(), "MonyCount");
-      car_parts::set_ref_field(money, "StartPos", Passenger.get());
-      car_parts::set_ref_field(money, "EndPos", chosen);
+      engine::Component* money = find_partner(GameStateObj.get(), not_built::MonyCount);
+      set_partner_ref(money, "StartPos", Passenger.get());
+      set_partner_ref(money, "EndPos", chosen);
       call_partner(money, "TaxiCalMony");
     }
   }
   FindPassanger = false;
+}
+
+// ---- The police's target and the stolen-car report ------------------------------------------
+// The officers and police cars are not built yet: what they are told goes by name.
+
+void AiControl::SetInfosTargetDriverOrWalking(engine::RigidBody* getTargetCarRb,
+                                              bool getTargetDrivering) {
+  SetTargetCarRb = getTargetDrivering ? getTargetCarRb : nullptr;
+  SetTargetDrivering = getTargetDrivering;
+  drop_dead(AllHPoliceInSen);
+  for (const ObjRef& officer : AllHPoliceInSen) {
+    engine::Behaviour* ai = find_partner(officer.get(), not_built::AI_PoliceHuman);
+    if (getTargetDrivering) set_partner_field(ai, "TargetDrivers", true);
+    if (getTargetCarRb) set_partner_component_ref(ai, "RbTargetCar", getTargetCarRb);
+  }
+  drop_dead(AllPoliceCarInSen);
+  for (const ObjRef& car : AllPoliceCarInSen) {
+    engine::Behaviour* ai = find_partner(car.get(), not_built::AI_PoliceCar);
+    set_partner_field(ai, "TargetDriveringCar", getTargetDrivering);
+    set_partner_ref(ai, "FinalTarget", PoliceTargets.get());
+    set_partner_component_ref(ai, "RbTargetCar", SetTargetCarRb.get());
+  }
+}
+
+void AiControl::ExitOfReportCar(SceneObject* getCarToRepair, bool EndRep) {
+  if (!ActivePoliceFuncs) {
+    for (const ObjRef& car : AllPoliceCarInSen)
+      call_partner(find_partner(car.get(), not_built::AI_PoliceCar), "EndReport");
+    for (const ObjRef& officer : AllHPoliceInSen)
+      call_partner(find_partner(officer.get(), not_built::AI_PoliceHuman), "EndReport");
+  }
+  call_partner(find_partner(getCarToRepair, not_built::ReportCar), "Ending", EndRep);
+  SaveCarReport.reset();
 }
 
 // ---- Fields and methods ------------------------------------------------------------------------
@@ -821,6 +865,11 @@ void AiControl::list_fields(engine::FieldList& f) {
   f.add("AllPoliceCarInSen", AllPoliceCarInSen);
   f.add("AllHPoliceInSen", AllHPoliceInSen);
   f.add("LastPointTarget", LastPointTarget);
+  f.add("PoliceTargets", PoliceTargets);
+  f.add("ListPoliceNearTarget", ListPoliceNearTarget);
+  f.add("SetTargetCarRb", SetTargetCarRb);
+  f.add("SetTargetDrivering", SetTargetDrivering);
+  f.add("SaveCarReport", SaveCarReport);
 }
 
 void AiControl::list_methods(engine::MethodList& m) {
@@ -829,17 +878,7 @@ void AiControl::list_methods(engine::MethodList& m) {
   m.add("SelectNewPassenger", [this] { SelectNewPassenger(); });
   m.add("PopulationDrivers", [this] { PopulationDrivers(); });
   m.add("CheakingDeactiveDrivers", [this] { CheakingDeactiveDrivers(); });
-  // Without an argument: every seated driver whose car is gone or no longer in traffic.
-  m.add("DeactiveDrivers", [this] {
-    std::vector<SceneObject*> leaving;
-    for (const ObjRef& r : DriversActive) {
-      AIPepolCity* pep = pedestrian_of(r.get());
-      if (!pep) continue;
-      SceneObject* car = pep->CarDrivingObj.get();
-      if (!car || car->destroying() || !car->compare_tag("CarAI")) leaving.push_back(r.get());
-    }
-    for (SceneObject* d : leaving) DeactiveDrivers(d);
-  });
+  m.add("DeactiveDrivers", [this] { DeactiveDrivers(); });
   m.add("PepolsFarar", [this] { PepolsFarar(nullptr); });
 }
 

@@ -13,6 +13,10 @@
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 
+namespace engine {
+class RigidBody;
+}  // namespace engine
+
 namespace game {
 
 class GameState;
@@ -90,6 +94,11 @@ class AiControl : public engine::Behaviour {
   ObjList AllPoliceCarInSen;       // police cars on the scene
   ObjList AllHPoliceInSen;         // police officers on the scene
   ObjRef LastPointTarget;          // the road point the player's car passed last
+  ObjRef PoliceTargets;            // the chase target (normally the player)
+  ObjList ListPoliceNearTarget;    // police units that have the target near (kept by the police)
+  engine::Ref<engine::RigidBody> SetTargetCarRb;  // the player's car while he drives, else none
+  bool SetTargetDrivering = false;                // the player is driving
+  ObjRef SaveCarReport;                           // the car of the running stolen-car report
 
   // ---- Operations ------------------------------------------------------------------
   void WorkersPepols(engine::SceneObject* GetWPoints, const std::string& GetNeedJobs);
@@ -111,11 +120,17 @@ class AiControl : public engine::Behaviour {
   void CallPolice(engine::SceneObject* target, bool car_hit, int count);
   void SetDrivers(engine::SceneObject* GetPoint);
   void DeactiveDrivers(engine::SceneObject* GetOldDriver);
+  // Every seated driver whose car is gone or no longer in traffic.
+  void DeactiveDrivers();
   void CheakingDeactiveDrivers();
   void ChakeScene(bool InteriorScene);
   void RemoveAllAI();
   void SelectNewPassenger();
   void PassengerDestination(engine::SceneObject* ObjReq);
+  // The pursuit target: the body of the car the player drives (driving) or none (walking).
+  void SetInfosTargetDriverOrWalking(engine::RigidBody* getTargetCarRb, bool getTargetDrivering);
+  // The player left `getCarToRepair`: the police stop looking for it and its report ends.
+  void ExitOfReportCar(engine::SceneObject* getCarToRepair, bool EndRep);
 
   // ---- Candidate points (the points add and remove themselves) -------------------------
   void add_car_path(engine::SceneObject* point);

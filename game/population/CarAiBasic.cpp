@@ -262,7 +262,7 @@ void CarAiBasic::CarDeactive() {
   GetLastDriver.reset();
   if (m) AiControl::take_slot(BigCar ? m->BigCarDeactives : m->CarDeactives, &object());
   if (Crashed || CrashedDmg) {
-    call_partner(find_partner(&object(), "CarDamagedBones"), "ResetDamage");
+    call_partner(find_partner(&object(), not_built::CarDamagedBones), "ResetDamage");
     CrashedDmg = false;
   }
   SetColors();
@@ -514,7 +514,6 @@ void CarAiBasic::list_fields(engine::FieldList& f) {
   f.add("Driver", Driver);
   f.add("DriverDoor", DriverDoor);
   f.add("PointDriver", PointDriver);
-  f.add("DriverSeatPoint", PointDriver);  // the same seat, by the name the car record uses
   f.add("DriverHitPoint", DriverHitPoint);
   f.add("WheelsAnim", WheelsAnim);
   f.add("Dis", Dis);

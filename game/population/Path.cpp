@@ -8,7 +8,6 @@
 #include "game/population/AiControl.h"
 #include "game/population/CarAiBasic.h"
 #include "game/utilities/Partner.h"
-#include "game/vehicles/CarParts.h"
 
 namespace game {
 
@@ -110,7 +109,7 @@ void Path::on_trigger_exit(const engine::TriggerEvent& e) {
 }
 
 void Path::CarAIPoliceSetPaths(SceneObject* HitCar, bool ChangePos) {
-  engine::Behaviour* police = find_partner_behaviour(HitCar, "AI_PoliceCar");
+  engine::Behaviour* police = find_partner(HitCar, not_built::AI_PoliceCar);
   if (!police || NextPath.empty()) return;
   getAI_PoliceCar = police;
   getOtherCar_NextPath = partner_object(police, "NextPath");
@@ -119,7 +118,7 @@ void Path::CarAIPoliceSetPaths(SceneObject* HitCar, bool ChangePos) {
     police->list_fields(list);
     if (const engine::Field* f = list.find("GetNextPaths"); f && f->read) {
       f->read(nlohmann::json::array(), nullptr);
-      for (const ObjRef& r : NextPath) car_parts::append_ref(police, "GetNextPaths", r.get());
+      for (const ObjRef& r : NextPath) append_partner_ref(police, "GetNextPaths", r.get());
     }
     call_partner(police, "FindPaths");
     return;

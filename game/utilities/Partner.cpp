@@ -1,26 +1,61 @@
 #include "game/utilities/Partner.h"
 
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
+#include "engine/core/World.h"
 
 namespace game {
 namespace {
 
+std::string on(const engine::SceneObject& o) {
+  return "on '" + o.name() + "'";
+}
+
+// The partner's field by name; a missing one is reported against the partner's type.
 const engine::Field* field_of(engine::Component* c, std::string_view name,
                               engine::FieldList& list) {
   if (!c) return nullptr;
   c->list_fields(list);
-  return list.find(name);
+  if (const engine::Field* f = list.find(name)) return f;
+  if (c->attached())
+    c->world().calls_by_name().unresolved(c->type_name(), "field " + std::string(name),
+                                          on(c->object()));
+  return nullptr;
+}
+
+// The object lacks a partner of `type`: expected while the type is not built.
+void note_missing(const engine::SceneObject& object, NotBuilt type) {
+  // Once built, a partner an object lacks is just absent, like an empty handle.
+  if (engine::ComponentRegistry::instance().has(std::string(type.type))) return;
+  object.world().calls_by_name().expected(type.type, "",
+                                          "not built yet (" + std::string(type.part) + ")");
 }
 
 }  // namespace
 
-engine::Component* find_partner(const engine::SceneObject* object, std::string_view type) {
-  return object ? object->find_component_by_type(type) : nullptr;
+engine::Behaviour* find_partner(const engine::SceneObject* object, NotBuilt type) {
+  if (!object) return nullptr;
+  auto* b = dynamic_cast<engine::Behaviour*>(object->find_component_by_type(type.type));
+  if (!b) note_missing(*object, type);
+  return b;
 }
 
-engine::Behaviour* find_partner_behaviour(const engine::SceneObject* object,
-                                          std::string_view type) {
-  return dynamic_cast<engine::Behaviour*>(find_partner(object, type));
+engine::Behaviour* add_partner(engine::SceneObject& object, NotBuilt type) {
+  auto c = engine::ComponentRegistry::instance().create(std::string(type.type));
+  if (!c) {
+    note_missing(object, type);
+    return nullptr;
+  }
+  return dynamic_cast<engine::Behaviour*>(object.add_component_ptr(std::move(c)));
+}
+
+void remove_partner(engine::SceneObject* object, NotBuilt type) {
+  if (!object) return;
+  if (engine::Component* c = object->find_component_by_type(type.type)) object->world().destroy(c);
 }
 
 bool call_partner(engine::Component* partner, std::string_view method,
@@ -69,6 +104,50 @@ engine::SceneObject* partner_object(engine::Component* partner, std::string_view
 size_t partner_list_size(engine::Component* partner, std::string_view field) {
   auto v = partner_field(partner, field);
   return v && v->is_array() ? v->size() : 0;
+}
+
+namespace {
+bool set_ref(engine::Component* partner, std::string_view field,
+             const std::shared_ptr<engine::Lifetime>& target) {
+  engine::FieldList list;
+  const engine::Field* f = field_of(partner, field, list);
+  if (!f || !f->visit_refs) return false;
+  bool done = false;
+  f->visit_refs([&](engine::RefBase& r) {
+    if (done) return;
+    r.set_lifetime(target);
+    done = true;
+  });
+  return done;
+}
+}  // namespace
+
+bool set_partner_ref(engine::Component* partner, std::string_view field,
+                     engine::SceneObject* target) {
+  return set_ref(partner, field, target ? target->lifetime() : nullptr);
+}
+
+bool set_partner_component_ref(engine::Component* partner, std::string_view field,
+                               engine::Component* target) {
+  return set_ref(partner, field, target ? target->lifetime() : nullptr);
+}
+
+bool append_partner_ref(engine::Component* partner, std::string_view field,
+                        engine::SceneObject* target) {
+  if (!target) return false;
+  engine::FieldList list;
+  const engine::Field* f = field_of(partner, field, list);
+  if (!f || !f->visit_refs) return false;
+  // Rewrite the list through its reader: entries refer to lifetimes by index.
+  std::vector<std::shared_ptr<engine::Lifetime>> lives;
+  f->visit_refs([&](engine::RefBase& r) { lives.push_back(r.lifetime()); });
+  lives.push_back(target->lifetime());
+  nlohmann::json arr = nlohmann::json::array();
+  for (size_t i = 0; i < lives.size(); ++i) arr.push_back({{"ref", std::to_string(i)}});
+  auto resolve = [&](const nlohmann::json& ref, bool) -> std::shared_ptr<engine::Lifetime> {
+    return lives.at(std::stoul(ref.at("ref").get<std::string>()));
+  };
+  return f->read(arr, resolve);
 }
 
 }  // namespace game

@@ -527,26 +527,24 @@ void CarController::RemoveExirParametrs() {
 
 void CarController::release_distance_destroy(SceneObject* car, bool enable) {
   if (!car) return;
-  if (auto* far = find_partner_behaviour(car, "ObjectDestroyDist")) {
+  if (auto* far = find_partner(car, not_built::ObjectDestroyDist)) {
     far->set_enabled(enable);
     return;
   }
   if (!enable) return;
   // An abandoned car is removed once far away.
-  auto& registry = engine::ComponentRegistry::instance();
-  if (registry.has("ObjectDestroyDist"))
-    car->add_component_ptr(registry.create("ObjectDestroyDist"));
+  add_partner(*car, not_built::ObjectDestroyDist);
 }
 
 void CarController::EnterCar() {
   Braking = false;
   RevBrake = false;
   SceneObject* car = DriverCar.get();
-  carDmgBoneScript = find_partner_behaviour(car, "CarDamagedBones");
+  carDmgBoneScript = find_partner(car, not_built::CarDamagedBones);
   if (!FreeCamObj) FreeCamObj = world().find_with_tag("Cam");
   FreeCameraPlayer* cam = FreeCamObj ? FreeCamObj->get_component<FreeCameraPlayer>() : nullptr;
   freeCameraPlayerScript = cam;
-  if (auto* far = find_partner_behaviour(car, "ObjectDestroyDist")) far->set_enabled(false);
+  if (auto* far = find_partner(car, not_built::ObjectDestroyDist)) far->set_enabled(false);
 
   CarsInfoControllerSc = car ? car->get_component<CarsInfoController>() : nullptr;
   if (big_car()) {
@@ -569,10 +567,10 @@ void CarController::EnterCar() {
   }
   if (engine::Behaviour* dmg = carDmgBoneScript.get()) {
     set_partner_field(dmg, "Player", true);
-    car_parts::set_ref_field(dmg, "HitSparcSounds", HitSparcSounds.get());
+    set_partner_ref(dmg, "HitSparcSounds", HitSparcSounds.get());
   }
   if (CarsInfoControllerSc) CarsInfoControllerSc->InCar = true;
-  car_parts::remove_component(car, "ObjectDestroyDist");
+  remove_partner(car, not_built::ObjectDestroyDist);
   if (car) car->set_tag("Car");
   if (GameStateSc) GameStateSc->PlayerCarDriver = car;
 

@@ -1,8 +1,7 @@
 #pragma once
 // Small reaches into the parts of a car that the driving model and the car
 // record touch through their objects: lamp colours, the camera's field of
-// view, smoke emitters, the car's own colliders. Each step is skipped when the
-// part is missing.
+// view, smoke emitters. Each step is skipped when the part is missing.
 #include <string_view>
 
 #include "engine/core/Math.h"
@@ -25,17 +24,5 @@ void stop_emitting(engine::SceneObject* emitter_object);
 
 // `hit` is `car` itself or one of its parts.
 bool part_of(const engine::SceneObject* hit, const engine::SceneObject* car);
-
-// Points the reference field `field` of `c` at `target`; false when there is no such field.
-bool set_ref_field(engine::Component* c, std::string_view field, engine::SceneObject* target);
-
-// Appends `target` to the reference-list field `field` of `c` (another subsystem's
-// behaviour); false when there is no such field.
-bool append_ref(engine::Component* c, std::string_view field, engine::SceneObject* target);
-// Empties every entry of the reference-list field `field` of `c` that points at `target`.
-void drop_ref(engine::Component* c, std::string_view field, const engine::SceneObject* target);
-
-// Destroys the first component of that type on `object`, if any.
-void remove_component(engine::SceneObject* object, std::string_view type);
 
 }  // namespace game::car_parts

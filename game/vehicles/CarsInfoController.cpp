@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Contact.h"
 #include "engine/physics/MeshCollider.h"
@@ -14,6 +14,7 @@
 #include "game/gamestate/GameState.h"
 #include "game/player/Player.h"
 #include "game/population/AIDeriverPoints.h"
+#include "game/population/AIPepolCity.h"
 #include "game/population/AiControl.h"
 #include "game/population/CarAiBasic.h"
 #include "game/utilities/Partner.h"
@@ -58,12 +59,12 @@ Player* CarsInfoController::player() const {
   return PlayerObj ? PlayerObj->get_component<Player>() : nullptr;
 }
 
-engine::Behaviour* CarsInfoController::traffic_ai() const {
-  return find_partner_behaviour(&object(), "CarAiBasic");
+CarAiBasic* CarsInfoController::traffic_ai() const {
+  return object().get_component<CarAiBasic>();
 }
 
 engine::Behaviour* CarsInfoController::police_ai() const {
-  return find_partner_behaviour(&object(), "AI_PoliceCar");
+  return find_partner(&object(), not_built::AI_PoliceCar);
 }
 
 bool CarsInfoController::is_part_of_car(const SceneObject* o) const {
@@ -89,11 +90,11 @@ void CarsInfoController::Start() {
   if (!CarContollerPlayer) CarContollerPlayer = w.find_with_tag("CarsController");
   if (CarContollerPlayer) carControllerScript = CarContollerPlayer->get_component<CarController>();
   if (!AiControlObj) AiControlObj = w.find_with_tag("AI_Control");
-  AiControlSc = find_partner_behaviour(AiControlObj.get(), "AiControl");
+  AiControlSc = AiControlObj ? AiControlObj->get_component<AiControl>() : nullptr;
   if (SceneObject* gs = w.find_with_tag("GameState")) GameStateSc = gs->get_component<GameState>();
   if (!AudioSrc) AudioSrc = object().get_component<engine::AudioSource>();
   if (!Rb) Rb = object().get_component<engine::RigidBody>();
-  CarDamagedBonesSc = find_partner_behaviour(&object(), "CarDamagedBones");
+  CarDamagedBonesSc = find_partner(&object(), not_built::CarDamagedBones);
 
   if (engine::RigidBody* body = Rb.get()) {
     GetDriverMass = saveCarMass = body->mass();
@@ -164,8 +165,7 @@ void CarsInfoController::ClickOnCar() {
       p->RequastEnterCar)
     return;
   if (engine::distance(object().position(), p->object().position()) >= kTapRange) return;
-  if (engine::Behaviour* ai = traffic_ai(); ai && partner_float(ai, "Speed", 0) > 0)
-    set_partner_field(ai, "brakeing", true);
+  if (CarAiBasic* ai = traffic_ai(); ai && ai->Speed > 0) ai->brakeing = true;
 
   p->CarObj = &object();
   if (!Doors.empty()) {
@@ -267,16 +267,16 @@ void CarsInfoController::SetDoors(int Index) {
 
   if (!ChakeDoorsAIParstar && !ChakeDoorsAIPolice && door && hinge) {
     if (ChakeDoorsAI) {
-      engine::Behaviour* ai = traffic_ai();
-      SceneObject* driver = partner_object(ai, "Driver");
+      CarAiBasic* ai = traffic_ai();
+      SceneObject* driver = ai ? ai->Driver.get() : nullptr;
       GetDriver = driver;
-      engine::Behaviour* pep = find_partner_behaviour(driver, "AIPepolCity");
+      AIPepolCity* pep = driver ? driver->get_component<AIPepolCity>() : nullptr;
       AIPepolCityScript = pep;
-      if (pep && !partner_object(pep, "GetCarDoorMainBone")) {
-        car_parts::set_ref_field(pep, "GetCarDoorMainBone", hinge);
+      if (pep && !pep->GetCarDoorMainBone) {
+        pep->GetCarDoorMainBone = hinge;
         DoorMainBon = nullptr;
       }
-      car_parts::set_ref_field(ai, "DriverDoor", door);
+      if (ai) ai->DriverDoor = door;
     } else if (Player* p = player()) {
       if (!p->CardoorMainBon) {
         p->CardoorMainBon = hinge;
@@ -287,18 +287,18 @@ void CarsInfoController::SetDoors(int Index) {
     }
   }
   if (ChakeDoorsAIParstar && object().compare_tag("Car_AI_Ambu")) {
-    engine::Behaviour* crew = find_partner_behaviour(who, "AI_Parstar");
+    engine::Behaviour* crew = find_partner(who, not_built::AI_Parstar);
     GetAI_ParstarScript = crew;
-    car_parts::set_ref_field(crew, "Door", door);
-    car_parts::set_ref_field(crew, "GetCarDoorMainBone", hinge);
-    car_parts::set_ref_field(crew, "CarDrivingObj", &object());
+    set_partner_ref(crew, "Door", door);
+    set_partner_ref(crew, "GetCarDoorMainBone", hinge);
+    set_partner_ref(crew, "CarDrivingObj", &object());
     ChakeDoorsAIParstar = false;
   }
   if (ChakeDoorsAIPolice && door) {
-    engine::Behaviour* officer = find_partner_behaviour(who, "AI_PoliceHuman");
+    engine::Behaviour* officer = find_partner(who, not_built::AI_PoliceHuman);
     GetAI_PoliceHumanScript = officer;
-    car_parts::set_ref_field(officer, "CarDoor", door);
-    car_parts::set_ref_field(officer, "CardoorMainBon", hinge);
+    set_partner_ref(officer, "CarDoor", door);
+    set_partner_ref(officer, "CardoorMainBon", hinge);
   }
 }
 
@@ -313,7 +313,7 @@ void CarsInfoController::RayCheakDoor() {
   engine::Component* walker = nullptr;
   SceneObject* eye = nullptr;
   if (ChakeDoorsAIPolice) {
-    walker = find_partner_behaviour(who, "AI_PoliceHuman");
+    walker = find_partner(who, not_built::AI_PoliceHuman);
     eye = partner_object(walker, "RayPos");
     PoliceRayPos = eye;
   } else if (!ChakeDoorsAI) {
@@ -333,7 +333,7 @@ void CarsInfoController::RayCheakDoor() {
         if (Player* p = dynamic_cast<Player*>(walker)) {
           if (p->GetDriverPathsEnter.size() < cap) p->GetDriverPathsEnter.push_back(point);
         } else if (partner_list_size(walker, "GetDriverPathsEnter") < cap) {
-          car_parts::append_ref(walker, "GetDriverPathsEnter", point);
+          append_partner_ref(walker, "GetDriverPathsEnter", point);
         }
       };
       add(door);
@@ -383,15 +383,15 @@ void CarsInfoController::CheakChap() {
 }
 
 void CarsInfoController::FindSarneshinPosEnter(SceneObject* AiEnterCarScObj) {
-  engine::Behaviour* actor = find_partner_behaviour(AiEnterCarScObj, "H_AI_EnterCars");
+  engine::Behaviour* actor = find_partner(AiEnterCarScObj, not_built::H_AI_EnterCars);
   for (const ObjRef& seat_obj : OtherChairPos) {
     auto* seat = seat_obj ? seat_obj->get_component<ChairPosCar_Info>() : nullptr;
     if (!seat || !seat->free()) continue;
     give_door_behaviour(seat->DoorBone.get());
-    car_parts::set_ref_field(actor, "ChairPos", seat_obj.get());
-    car_parts::set_ref_field(actor, "CarDoor", seat->DoorPos.get());
-    car_parts::append_ref(actor, "GetDriverPathsEnter", seat->DoorPos.get());
-    car_parts::set_ref_field(actor, "CardoorMainBon", seat->DoorBone.get());
+    set_partner_ref(actor, "ChairPos", seat_obj.get());
+    set_partner_ref(actor, "CarDoor", seat->DoorPos.get());
+    append_partner_ref(actor, "GetDriverPathsEnter", seat->DoorPos.get());
+    set_partner_ref(actor, "CardoorMainBon", seat->DoorBone.get());
     seat->Select = true;
     H_AI_EnterCarsSc = actor;
     ChairPosCar_InfoSc = seat;
@@ -433,10 +433,10 @@ void CarsInfoController::InCarSetting() {
     model->FristWheelsDamper[i] = wc->suspension_spring.damper;
   }
 
-  if (engine::Behaviour* ai = traffic_ai()) {
-    if (ai->enabled()) car_parts::drop_ref(AiControlSc.get(), "AllCarsInCity", &object());
-    if (partner_bool(ai, "UseNav", false)) {
-      car_parts::remove_component(&object(), "NavMeshAgent");
+  if (CarAiBasic* ai = traffic_ai()) {
+    if (ai->enabled() && AiControlSc) AiControl::clear_slot(AiControlSc->AllCarsInCity, &object());
+    if (ai->UseNav) {
+      if (auto* agent = object().get_component<engine::NavMeshAgent>()) world().destroy(agent);
       if (engine::RigidBody* body = Rb.get()) body->set_constraints(engine::kFreezeNone);
     }
     object().set_tag("Car");
@@ -449,9 +449,9 @@ void CarsInfoController::InCarSetting() {
   }
   if (engine::Behaviour* police = police_ai()) {
     getAI_PoliceCarSc = police;
-    if (!partner_bool(police, "UseInCityAi", false)) {
-      car_parts::drop_ref(AiControlSc.get(), "AllPoliceCarInSen", &object());
-      car_parts::drop_ref(AiControlSc.get(), "ListPoliceNearTarget", &object());
+    if (!partner_bool(police, "UseInCityAi", false) && AiControlSc) {
+      AiControl::clear_slot(AiControlSc->AllPoliceCarInSen, &object());
+      AiControl::clear_slot(AiControlSc->ListPoliceNearTarget, &object());
     }
     object().set_tag("Car");
     world().destroy(police);
@@ -474,7 +474,7 @@ void CarsInfoController::InCarSetting() {
   stolen_car_report();
   if (CarUseForLevel && pikupActor) {
     if (GameStateSc)
-      call_partner(find_partner(GameStateSc->GetThisLevelObjs.get(), "LevelSceneManager"),
+      call_partner(find_partner(GameStateSc->GetThisLevelObjs.get(), not_built::LevelSceneManager),
                    "ChangedNextPos");
     pikupActor = false;
   }
@@ -516,13 +516,10 @@ void CarsInfoController::hand_to_driving_model() {
 }
 
 void CarsInfoController::stolen_car_report() {
-  engine::Behaviour* report = find_partner_behaviour(&object(), "ReportCar");
+  engine::Behaviour* report = find_partner(&object(), not_built::ReportCar);
   if (ForPlayer && !(report && partner_bool(report, "ReportThisCar", false))) return;
   if (!report) {
-    auto& registry = engine::ComponentRegistry::instance();
-    if (!registry.has("ReportCar")) return;
-    report =
-        dynamic_cast<engine::Behaviour*>(object().add_component_ptr(registry.create("ReportCar")));
+    report = add_partner(object(), not_built::ReportCar);
     if (!report) return;
     set_partner_field(report, "PlayerInCar", true);
     call_partner(report, "GetInfos");
@@ -595,7 +592,7 @@ void CarsInfoController::ExplosionCar() {
         if (r.alive() && r.lifetime()->object) riders.push_back(r.lifetime()->object);
       });
     for (SceneObject* rider : riders) world().destroy(rider);
-    car_parts::drop_ref(AiControlSc.get(), "AllPoliceCarInSen", &object());
+    if (AiControlSc) AiControl::clear_slot(AiControlSc->AllPoliceCarInSen, &object());
     if (SceneObject* alarm = partner_object(police, "AlarmLight")) world().destroy(alarm);
     world().destroy(police);
   }
@@ -604,9 +601,9 @@ void CarsInfoController::ExplosionCar() {
     if (SceneObject* c = ColliderAI.get()) c->set_active(false);
     for (const ObjRef& c : ColliderPro)
       if (c) c->set_active(true);
-    car_parts::drop_ref(AiControlSc.get(), "AllCarsInCity", &object());
-    if (engine::Behaviour* ai = traffic_ai()) {
-      if (SceneObject* spot = partner_object(ai, "DriverSeatPoint")) {
+    if (AiControlSc) AiControl::clear_slot(AiControlSc->AllCarsInCity, &object());
+    if (CarAiBasic* ai = traffic_ai()) {
+      if (SceneObject* spot = ai->PointDriver.get()) {
         release_seated_driver(spot);
         world().destroy(spot);
       }
@@ -619,7 +616,8 @@ void CarsInfoController::ExplosionCar() {
   CanChangeColor = true;
   SetColors({0, 0, 0, 1}, true);
   for (auto* bone : object().get_components_in_children<engine::Behaviour>(true))
-    if (std::string_view(bone->type_name()) == "CarBoneDmgInfos") bone->invoke("ExploRbObjs");
+    if (std::string_view(bone->type_name()) == not_built::CarBoneDmgInfos.type)
+      bone->invoke("ExploRbObjs");
   if (InCar)
     if (Player* p = player()) p->Health = 0;
   if (SceneObject* s = AmbShadow_AI.get()) s->set_active(false);

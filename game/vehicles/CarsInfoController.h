@@ -25,6 +25,9 @@
 
 namespace game {
 
+class AIPepolCity;
+class AiControl;
+class CarAiBasic;
 class CarController;
 class CarDoorsInfo;
 class ChairPosCar_Info;
@@ -81,11 +84,11 @@ class CarsInfoController : public engine::Behaviour {
   ObjRef DeriverWheels;                // wheel meshes shown while the player drives
   ObjRef AIWheels;                     // wheel meshes shown while AI-driven
   ObjRef AiControlObj;                 // the population object (tag "AI_Control")
-  engine::Ref<engine::Behaviour> AiControlSc;  // the population manager
-  engine::Ref<GameState> GameStateSc;          // the game state (tag "GameState")
-  ObjList BackLights;                          // rear lamps
-  ObjRef BackLightColor;                       // the back-colour light
-  float SetSidWay = 20;                        // degrees, steering limit
+  engine::Ref<AiControl> AiControlSc;  // the population manager
+  engine::Ref<GameState> GameStateSc;  // the game state (tag "GameState")
+  ObjList BackLights;                  // rear lamps
+  ObjRef BackLightColor;               // the back-colour light
+  float SetSidWay = 20;                // degrees, steering limit
   float SetFractionsHandBrak = 0;  // rear sideways stiffness under the hand brake; used when > 0
   bool CarVBig = false;            // big car: steers 15 degrees further
   float ThisCarSpeed = 0;          // km/h, last read by FindSpeed
@@ -100,10 +103,10 @@ class CarsInfoController : public engine::Behaviour {
   engine::JointSpring SuspensValues;                 // scratch
   ObjRef busyDoor;                                   // last door found blocked
   bool ChakeDoorsAI = false;  // the door choice is for a character other than the player
-  engine::Ref<CarDoorsInfo> CarDoorsInfoScript;      // the hinge behaviour last added
-  ObjRef DriverDisObj;                               // the character the door choice is for
-  ObjRef GetDriver;                                  // the traffic driver served by the last choice
-  engine::Ref<engine::Behaviour> AIPepolCityScript;  // that driver's behaviour
+  engine::Ref<CarDoorsInfo> CarDoorsInfoScript;  // the hinge behaviour last added
+  ObjRef DriverDisObj;                           // the character the door choice is for
+  ObjRef GetDriver;                              // the traffic driver served by the last choice
+  engine::Ref<AIPepolCity> AIPepolCityScript;    // that driver's behaviour
   engine::Ref<engine::Behaviour> GetAI_ParstarScript;      // ambulance crew member served
   engine::Ref<engine::Behaviour> GetAI_PoliceHumanScript;  // officer served
   bool ChakeDoorsAIParstar = false;   // the next door choice is for an ambulance crew member
@@ -156,8 +159,8 @@ class CarsInfoController : public engine::Behaviour {
 
   // Helpers for the characters.
   engine::SceneObject* door_named(std::string_view name) const;
-  engine::Behaviour* traffic_ai() const;  // CarAiBasic, if the car has one
-  engine::Behaviour* police_ai() const;   // AI_PoliceCar, if the car has one
+  CarAiBasic* traffic_ai() const;        // the traffic AI, if the car has one
+  engine::Behaviour* police_ai() const;  // AI_PoliceCar, if the car has one
   bool is_part_of_car(const engine::SceneObject* o) const;
   // The brakes a driver leaves on: the base torque plus 2000 at the front, the base at the rear.
   void hold_parked_brakes();

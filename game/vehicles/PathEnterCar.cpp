@@ -23,7 +23,7 @@ void PathEnterCar::on_trigger_enter(const engine::TriggerEvent& e) {
     return;
   }
   if (DeactiveSet || !(who->compare_tag("Actor_AI") || who->compare_tag("Pepol_AI"))) return;
-  engine::Behaviour* entry = find_partner_behaviour(who, "H_AI_EnterCars");
+  engine::Behaviour* entry = find_partner(who, not_built::H_AI_EnterCars);
   if (entry && partner_object(entry, "TargetPointDriver") == &object())
     call_partner(entry, "RemovePatthItem");
 }

@@ -265,6 +265,36 @@ TEST_F(SceneFiles, NumbersOutOfRangeForWholeNumberFieldsAreRefusedAndKeepTheFiel
   }
 }
 
+// A reference to a component holds a component of the field's type or nothing:
+// named with another type it is refused with the place; without a type it takes
+// the object's first component of the field's type, whatever stands before it.
+TEST_F(SceneFiles, AComponentReferenceHoldsOnlyTheTypeItsFieldExpects) {
+  World world;
+  const std::string text = R"({"objects": [
+      {"name": "Post", "id": "post", "components": [{"type": "EveryField"}, {"type": "Marker"}]},
+      {"name": "Bus", "components": [{"type": "EveryField", "fields": {
+          "marker": {"ref": "post"},
+          "markers": [{"ref": "post", "component": "EveryField"}, {"ref": "post"}]}}]},
+      {"name": "Van", "components": [{"type": "EveryField", "fields": {
+          "marker": {"ref": "post", "component": "EveryField"}}}]}]})";
+  SceneFileResult r = engine::load_scene_text(world, text, "depot.json", world.active_scene());
+  ASSERT_TRUE(r.ok) << r.error;
+  Marker* post = world.find_by_name("Post")->get_component<Marker>();
+  EveryField* bus = world.find_by_name("Bus")->get_component<EveryField>();
+  EveryField* van = world.find_by_name("Van")->get_component<EveryField>();
+  EXPECT_EQ(bus->marker.get(), post) << "the Marker, not the EveryField before it";
+  ASSERT_EQ(bus->markers.size(), 2u);
+  EXPECT_FALSE(bus->markers[0]) << "an EveryField is no Marker";
+  EXPECT_EQ(bus->markers[1].get(), post);
+  EXPECT_FALSE(van->marker);
+  ASSERT_EQ(r.warnings.size(), 1u);
+  EXPECT_EQ(r.warnings[0].rfind("depot.json: objects[2].components[0].fields.marker: value of the "
+                                "wrong type or an unknown reference",
+                                0),
+            0u)
+      << r.warnings[0];
+}
+
 TEST_F(SceneFiles, EveryKindOfFieldIsReadFromTheSampleStreet) {
   World world;
   SceneFileResult r =
