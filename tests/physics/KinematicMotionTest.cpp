@@ -2,7 +2,11 @@
 // parent, put back into play) has no velocity from the jump and pushes nothing
 // with it; a kinematic body that code moves a little every step travels: it
 // reports the speed of that motion and pushes what it meets with it.
+#include <algorithm>
+#include <cctype>
 #include <functional>
+#include <ostream>
+#include <string>
 
 #include "tests/physics/PhysicsFixture.h"
 
