@@ -34,6 +34,12 @@ enum RigidBodyConstraint : uint32_t {
 // Every setter and push refuses a non-finite number (and a mass of 0 or less,
 // a negative drag): the body keeps its last good state and logs its first
 // refusal (engine/core/InputCheck.h).
+//
+// A kinematic body that code moves by its transform (its own object's or a
+// parent's) travels with the velocity of that motion, and pushes with it, while
+// the moves follow each other within a few frames. A move from rest, or one
+// faster than any body travels (100 m/s), is a teleport: the body is placed
+// there with no velocity, as it is when made, put back into play or made kinematic.
 class RigidBody : public Component {
   ENGINE_COMPONENT(RigidBody)
  public:
@@ -83,8 +89,8 @@ class RigidBody : public Component {
   // which lifts bodies.
   void add_explosion_force(float force, Vec3 centre, float radius, float upward_modifier = 0,
                            ForceMode mode = ForceMode::Force);
-  // Kinematic bodies travel there during the next step (pushing what they meet);
-  // dynamic ones are placed there.
+  // Kinematic bodies travel there during the next step (pushing what they meet),
+  // unless that is faster than any body travels; dynamic ones are placed there.
   void move_position(Vec3 world_position);
   void move_rotation(Quat world_rotation);
 

@@ -19,6 +19,13 @@ namespace engine::physics_internal {
 
 namespace {
 
+// Code that drives a kinematic body moves it every frame, or every few frames; a
+// longer pause ends the motion, and the next move starts from rest.
+constexpr float kMotionGap = 0.12f;  // s
+// No body a game drives travels faster than this: a move that would is a teleport.
+constexpr float kMaxTravelSpeed = 100.0f;  // m/s
+constexpr float kMaxTravelSpin = 50.0f;    // rad/s
+
 Actor* actor_of(const btCollisionObject* o) {
   return static_cast<Actor*>(o->getUserPointer());
 }
@@ -568,7 +575,8 @@ void Impl::rebuild_body(BodyRec& r) {
     if (r.rb->getActivationState() == DISABLE_DEACTIVATION) r.rb->forceActivationState(ACTIVE_TAG);
     r.rb->activate(true);
   }
-  r.rb->setCenterOfMassTransform(body_pose(r));
+  place_body(r, body_pose(r));  // made, or back in play: it starts at rest wherever it is
+  r.moved_at_step = 0;
   r.rb->updateInertiaTensor();
   r.seen_version = o.transform_version();
   dynamics.addRigidBody(r.rb.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
@@ -579,6 +587,45 @@ void Impl::rebuild_body(BodyRec& r) {
   for (auto& c : colliders)
     if (c->actor.kind == ActorKind::Trigger && c->object && c->collider->attached_body() == b)
       c->actor.body = &r;
+}
+
+void Impl::place_body(BodyRec& r, const btTransform& t) {
+  btRigidBody& rb = *r.rb;
+  rb.setCenterOfMassTransform(t);
+  // Bullet derives a kinematic body's velocity from its pose at the last step, which
+  // setCenterOfMassTransform leaves behind: the jump would read as motion.
+  rb.setInterpolationWorldTransform(t);
+  if (r.body->kinematic_) {
+    const btVector3 zero(0, 0, 0);
+    rb.setLinearVelocity(zero);
+    rb.setAngularVelocity(zero);
+    rb.setInterpolationLinearVelocity(zero);
+    rb.setInterpolationAngularVelocity(zero);
+  } else {
+    rb.activate(true);
+  }
+  if (r.in_world) dynamics.updateSingleAabb(&rb);
+}
+
+void Impl::move_kinematic(BodyRec& r, const btTransform& t, bool travel) {
+  btRigidBody& rb = *r.rb;
+  const btTransform& from = rb.getWorldTransform();
+  if (same_transform(from, t)) {
+    rb.setWorldTransform(t);  // a hair's breadth: no move to judge
+    return;
+  }
+  const uint64_t now = owner.step_count() + 1;
+  const bool continues =
+      travel || (r.moved_at_step != 0 && float(now - r.moved_at_step) * step_seconds <= kMotionGap);
+  r.moved_at_step = now;
+  btVector3 v, w;
+  btTransformUtil::calculateVelocity(from, t, step_seconds, v, w);
+  if (continues && v.length() <= kMaxTravelSpeed && w.length() <= kMaxTravelSpin) {
+    rb.setWorldTransform(t);  // Bullet derives the push velocity from the change
+    dynamics.updateSingleAabb(&rb);
+  } else {
+    place_body(r, t);
+  }
 }
 
 void Impl::apply_settings(BodyRec& r) {
@@ -684,6 +731,7 @@ void Impl::sync_transforms() {
     SceneObject& o = b->object();
     btRigidBody& rb = *r.rb;
     bool moved = false;
+    bool com_shifted = false;  // the body's frame moves inside a still object: no motion
     if (b->custom_com_ && b->com_ != r.com) {
       // Shift the compound so the object stays put around the new centre.
       r.com = b->com_;
@@ -693,7 +741,7 @@ void Impl::sync_transforms() {
       for (size_t i = 0; i < r.children.size(); ++i)
         r.compound->updateChildTransform(int(i), to_com * r.children[i]->local_in_body, false);
       r.compound->recalculateLocalAabb();
-      moved = true;
+      moved = com_shifted = true;
     }
     if (o.transform_version() != r.seen_version) moved = true;
     if (b->has_move_position_ || b->has_move_rotation_) {
@@ -701,26 +749,21 @@ void Impl::sync_transforms() {
       Quat q = b->has_move_rotation_ ? b->move_rotation_ : o.rotation();
       b->has_move_position_ = b->has_move_rotation_ = false;
       btTransform t = bt_pose(p + q * r.com, q);
-      if (b->kinematic_) {
-        rb.setWorldTransform(t);
-      } else {
-        rb.setCenterOfMassTransform(t);
-        rb.activate(true);
-      }
-      dynamics.updateSingleAabb(&rb);
+      if (b->kinematic_ && !com_shifted)
+        move_kinematic(r, t, true);
+      else
+        place_body(r, t);
       o.set_position_and_rotation(p, q);
       r.seen_version = o.transform_version();
       moved = false;
     }
     if (moved) {
+      // Set by code, or carried by a parent: motion if it goes on, a teleport if not.
       btTransform t = body_pose(r);
-      if (b->kinematic_) {
-        rb.setWorldTransform(t);  // Bullet derives the push velocity from the change
-      } else {
-        rb.setCenterOfMassTransform(t);
-        rb.activate(true);
-      }
-      dynamics.updateSingleAabb(&rb);
+      if (b->kinematic_ && !com_shifted)
+        move_kinematic(r, t, false);
+      else
+        place_body(r, t);
       r.seen_version = o.transform_version();
     }
     // Children that moved relative to the body (animated parts).

@@ -101,6 +101,9 @@ struct BodyRec {
   btVector3 pre_angular{0, 0, 0};
   btVector3 pre_com{0, 0, 0};
   int grounded_wheels = 0;
+  // A kinematic body: the step (counted from 1) at which code last moved it, 0 while it
+  // rests where it was placed. A move soon after the last one continues a motion.
+  uint64_t moved_at_step = 0;
 };
 
 struct JointRec {
@@ -264,6 +267,12 @@ struct Impl {
   void build_shape(ColliderRec& r, Vec3 scale);
   void place_standalone(ColliderRec& r);
   void apply_settings(BodyRec& r);
+  // Puts a body at a centre-of-mass pose in one go: no velocity comes of the jump.
+  void place_body(BodyRec& r, const btTransform& t);
+  // A kinematic body's pose for this step: it travels there, pushing with the velocity
+  // of that motion, when the move continues a motion (or `travel` asks for one) at a
+  // speed anything in the city could move at; otherwise it is placed there.
+  void move_kinematic(BodyRec& r, const btTransform& t, bool travel);
   void rebuild_joint(JointRec& r);
   void drop_joints_of(BodyRec* r);
   btTransform body_pose(const BodyRec& r) const;  // centre-of-mass frame from the object
