@@ -103,6 +103,9 @@ void OutOfWorldRecovery::on_trigger_enter(const engine::TriggerEvent& e) {
   if (!e.other) return;
   engine::SceneObject* thing = moving_thing(*e.other);
   if (!thing || thing->destroying() || belongs_to_player(*thing)) return;
+  // The camera rig swings out past the wall behind a car driven along it: it follows the
+  // view, it does not stand on the ground, and the game cannot go on without it.
+  if (thing->compare_tag("Cam")) return;
   engine::log::warn("world edge: \"" + thing->name() + "\" left the world at " +
                     where(e.other->object().position()) + " and was removed");
   world().destroy(thing);
