@@ -188,6 +188,10 @@ TEST_F(CarScenario, AtSpeedThePlayerJumpsOut) {
 }
 
 TEST_F(CarScenario, DivingOutAt100ThePlayerFliesOnWithTheCarRollsAndGetsUp) {
+  // An empty street, as a level clears it: a car waiting in the lane ahead would stop him.
+  auto* population = world.find_with_tag("AI_Control")->get_component<game::AiControl>();
+  population->RemoveAllAI();
+  population->set_enabled(false);
   take_car();
   script("+1 press BtnGas");
   ASSERT_TRUE(run_until(20, [&] { return model->ShowSpeed >= 100; }));
