@@ -15,6 +15,10 @@
 //   already there reports enter on the next step.
 // - Disabling, deactivating or destroying either side reports exit at once.
 // - Queries skip triggers unless asked, and skip the "Ignore Raycast" layer by default.
+// - Nothing is thrown out of an overlap: deep overlaps are pushed apart by position, a
+//   kinematic body moved faster than 50 m/s between steps (put somewhere, or brought back
+//   into the world) pushes nothing with the jump, and a body handed from kinematic to the
+//   simulation keeps at most that speed.
 #include <limits>
 #include <memory>
 #include <optional>

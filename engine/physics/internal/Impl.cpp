@@ -83,6 +83,11 @@ bool child_pair_callback(const btCollisionShape* s0, const btCollisionShape* s1)
                                            r1->collider->object().layer());
 }
 
+// m/s: a kinematic body moved faster than this from one step to the next was put there,
+// not driven there, and pushes nothing with the jump; and nothing leaves a push or an
+// overlap faster (the separation speed).
+constexpr float kMaxPushSpeed = 50.0f;
+
 btTransform object_pose(const SceneObject& o) {
   return bt_pose(o.position(), o.rotation());
 }
@@ -132,6 +137,8 @@ Impl::Impl(World& w, PhysicsWorld& o) : world(w), owner(o) {
   dynamics.setGravity(bt(owner.gravity()));
   // One solver pass per step of the game's fixed length.
   dynamics.getSolverInfo().m_numIterations = 10;
+  // Deep overlaps are pushed apart by moving the bodies, not by giving them speed.
+  dynamics.getSolverInfo().m_splitImpulse = 1;
   // Only awake objects get new bounds each step; scenery that is placed, moved or
   // rebuilt updates its own (place_standalone, sync_transforms, move), so the
   // sleeping city costs nothing and settles into the broadphase's fixed tree.
@@ -555,11 +562,27 @@ void Impl::rebuild_body(BodyRec& r) {
     r.rb->setAngularVelocity(btVector3(0, 0, 0));
     r.rb->forceActivationState(DISABLE_DEACTIVATION);
   } else {
+    bool was_kinematic = (r.rb->getCollisionFlags() & btCollisionObject::CF_KINEMATIC_OBJECT) != 0;
     r.rb->setCollisionFlags(flags);
     if (r.rb->getActivationState() == DISABLE_DEACTIVATION) r.rb->forceActivationState(ACTIVE_TAG);
     r.rb->activate(true);
+    // Handed to the simulation, a body carries on with the speed it was moved at, up to
+    // the most any push gives.
+    if (was_kinematic) {
+      btVector3 v = r.rb->getLinearVelocity();
+      if (v.length() > kMaxPushSpeed) r.rb->setLinearVelocity(v * (kMaxPushSpeed / v.length()));
+      btVector3 centre;
+      btScalar radius;
+      shape->getBoundingSphere(centre, radius);
+      btVector3 w = r.rb->getAngularVelocity();
+      if (w.length() * radius > kMaxPushSpeed)
+        r.rb->setAngularVelocity(w * (kMaxPushSpeed / (w.length() * radius)));
+    }
   }
   r.rb->setCenterOfMassTransform(body_pose(r));
+  // Coming (back) into the world a kinematic body has nowhere it came from: Bullet would
+  // push with the jump from wherever it last stood.
+  r.rb->setInterpolationWorldTransform(r.rb->getWorldTransform());
   r.rb->updateInertiaTensor();
   r.seen_version = o.transform_version();
   dynamics.addRigidBody(r.rb.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
@@ -693,7 +716,7 @@ void Impl::sync_transforms() {
       b->has_move_position_ = b->has_move_rotation_ = false;
       btTransform t = bt_pose(p + q * r.com, q);
       if (b->kinematic_) {
-        rb.setWorldTransform(t);
+        place_kinematic(r, t);
       } else {
         rb.setCenterOfMassTransform(t);
         rb.activate(true);
@@ -706,7 +729,7 @@ void Impl::sync_transforms() {
     if (moved) {
       btTransform t = body_pose(r);
       if (b->kinematic_) {
-        rb.setWorldTransform(t);  // Bullet derives the push velocity from the change
+        place_kinematic(r, t);  // Bullet derives the push velocity from the change
       } else {
         rb.setCenterOfMassTransform(t);
         rb.activate(true);
@@ -751,6 +774,23 @@ void Impl::sync_transforms() {
   }
   // Scale changes found above rebuild now.
   if (!dirty_colliders.empty()) sync_structure();
+}
+
+void Impl::place_kinematic(BodyRec& r, const btTransform& t) {
+  btRigidBody& rb = *r.rb;
+  // Bullet derives the push from where the body stood at the last step to here.
+  btVector3 linear, angular;
+  btTransformUtil::calculateVelocity(rb.getInterpolationWorldTransform(), t, step_seconds, linear,
+                                     angular);
+  btVector3 centre;
+  btScalar radius;
+  rb.getCollisionShape()->getBoundingSphere(centre, radius);
+  rb.setWorldTransform(t);
+  if (linear.length() + angular.length() * radius > kMaxPushSpeed) {
+    rb.setInterpolationWorldTransform(t);  // a teleport: no push from the jump
+    rb.setLinearVelocity(btVector3(0, 0, 0));
+    rb.setAngularVelocity(btVector3(0, 0, 0));
+  }
 }
 
 void Impl::apply_body_inputs() {

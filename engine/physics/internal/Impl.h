@@ -253,6 +253,8 @@ struct Impl {
   void sync_structure();
   void sync_transforms();
   void apply_body_inputs();
+  // Puts a kinematic body at `t`; a jump faster than any push is a teleport (no push).
+  void place_kinematic(BodyRec& r, const btTransform& t);
   void write_back();
   void mark_collider_dirty(ColliderRec* r);
   void mark_body_dirty(BodyRec* r);
