@@ -67,6 +67,14 @@ class PhysicsWorld : public System {
                                         LayerMask mask = Layers::default_query_mask(),
                                         bool hit_triggers = false);
 
+  // Every collider a box overlaps, once each: `half_extents` metres each way from
+  // `centre`, turned by `rotation`. Touching, or pressing in by less than 5 mm, does not
+  // count.
+  std::vector<Collider*> overlap_box(Vec3 centre, Vec3 half_extents,
+                                     Quat rotation = Quat(1, 0, 0, 0),
+                                     LayerMask mask = Layers::default_query_mask(),
+                                     bool hit_triggers = false);
+
   // Steps the simulation has run.
   uint64_t step_count() const { return step_count_; }
 
