@@ -32,6 +32,9 @@ struct CarSpec {
   bool big = false;
 };
 
+constexpr float kCushion = 0.45f;     // metres from the car's floor up to a seat marker
+constexpr float kDriverDrop = 0.55f;  // metres the population seats a driver below his seat point
+
 const Color kHeadLens{1, 0.97f, 0.85f};
 const Color kTailLens{0.75f, 0.05f, 0.05f};
 const Color kGlass{0.15f, 0.18f, 0.22f};
@@ -132,11 +135,13 @@ SceneObject* build_car(engine::World& w, const CarSpec& s) {
     parts::audio_source(hinge, "door_open");
     rig->DoorsMainBones.push_back(hinge);
   }
-  SceneObject* seat = child(root, "Seat_Driver", {-hw * 0.45f, floor_y + 0.45f, hl * 0.1f});
+  // Seat markers stand a cushion's height above the car's floor; a figure seated there has
+  // its feet on the floor, so that his head stays under the roof.
+  SceneObject* seat = child(root, "Seat_Driver", {-hw * 0.45f, floor_y + kCushion, hl * 0.1f});
   rig->ChairPos = seat;
-  const Vec3 passengers[3] = {{hw * 0.45f, floor_y + 0.45f, hl * 0.1f},
-                              {-hw * 0.45f, floor_y + 0.45f, -hl * 0.3f},
-                              {hw * 0.45f, floor_y + 0.45f, -hl * 0.3f}};
+  const Vec3 passengers[3] = {{hw * 0.45f, floor_y + kCushion, hl * 0.1f},
+                              {-hw * 0.45f, floor_y + kCushion, -hl * 0.3f},
+                              {hw * 0.45f, floor_y + kCushion, -hl * 0.3f}};
   int seats = s.doors == 2 ? 1 : (s.doors == 4 ? 3 : 0);
   for (int i = 0; i < seats; ++i)
     rig->OtherChairPos.push_back(child(root, "Seat_Passenger_" + std::to_string(i), passengers[i]));
@@ -198,7 +203,9 @@ SceneObject* build_car(engine::World& w, const CarSpec& s) {
   }
 
   if (s.traffic) {
-    SceneObject* drv = child(root, "DriverSeatPoint", seat->local_position() + Vec3(0, 0.55f, 0));
+    // A pooled driver is put 0.55 m below this point: on the car's floor.
+    SceneObject* drv =
+        child(root, "DriverSeatPoint", seat->local_position() + Vec3(0, kDriverDrop - kCushion, 0));
     drv->set_layer(layer::PathPoints);
     parts::marker_renderer(drv, {0.4f, 0.4f, 0.4f});
     rig->DriverSeatPoint = drv;
@@ -239,7 +246,7 @@ std::vector<CarSpec> car_specs() {
   CarSpec coupe = sedan;
   coupe.name = "Car_Coupe";
   coupe.body = {1.85f, 1.0f, 4.5f};
-  coupe.cabin_height = 0.5f;
+  coupe.cabin_height = 0.6f;  // low, but a tall driver's head still under the roof
   coupe.colour = {0.2f, 0.6f, 0.3f};
   coupe.doors = 2;
   coupe.torque = 2500;

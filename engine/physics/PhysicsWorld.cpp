@@ -196,6 +196,23 @@ std::vector<RaycastHit> PhysicsWorld::sphere_cast_all(Vec3 origin, float radius,
                           unit);
 }
 
+std::vector<Collider*> PhysicsWorld::overlap_box(Vec3 centre, Vec3 half_extents, Quat rotation,
+                                                 LayerMask mask, bool hit_triggers) {
+  std::vector<Collider*> out;
+  Vec3 half = glm::abs(half_extents);
+  if (!(half.x > 0 && half.y > 0 && half.z > 0)) return out;
+  impl_->sync_structure();
+  QueryFilter f;
+  f.mask = mask;
+  f.hit_triggers = hit_triggers;
+  btBoxShape box(physics_internal::bt(half));
+  box.setMargin(0);
+  for (physics_internal::ColliderRec* r :
+       impl_->overlapping(box, physics_internal::bt_pose(centre, rotation), f))
+    out.push_back(r->collider);
+  return out;
+}
+
 void register_physics_components() {
   auto& r = ComponentRegistry::instance();
   r.add<RigidBody>();

@@ -16,6 +16,10 @@
 // - Disabling, deactivating or destroying either side reports exit at once.
 // - Queries skip triggers unless asked, and skip the "Ignore Raycast" layer by default.
 // - Queries skip what their start lies inside unless asked (StartInside::Report).
+// - Nothing is thrown out of an overlap: deep overlaps are pushed apart by position, a
+//   kinematic body moved faster than 50 m/s between steps (put somewhere, or brought back
+//   into the world) pushes nothing with the jump, and a body handed from kinematic to the
+//   simulation keeps at most that speed.
 #include <limits>
 #include <memory>
 #include <optional>
@@ -84,6 +88,14 @@ class PhysicsWorld : public System {
                                           LayerMask mask = Layers::default_query_mask(),
                                           bool hit_triggers = false,
                                           StartInside start = StartInside::Skip);
+
+  // Every collider a box overlaps, once each: `half_extents` metres each way from
+  // `centre`, turned by `rotation`. Touching, or pressing in by less than 5 mm, does not
+  // count.
+  std::vector<Collider*> overlap_box(Vec3 centre, Vec3 half_extents,
+                                     Quat rotation = Quat(1, 0, 0, 0),
+                                     LayerMask mask = Layers::default_query_mask(),
+                                     bool hit_triggers = false);
 
   // Steps the simulation has run.
   uint64_t step_count() const { return step_count_; }

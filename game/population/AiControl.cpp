@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Metrics.h"
 #include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/platform/Settings.h"
@@ -31,6 +32,8 @@ constexpr float kPassengerStopDistance = 50;  // metres from the player to a pas
 constexpr float kDestinationDistance = 200;   // metres from the player to a destination
 constexpr int kDestinationDraws = 32;         // draws before taking the farthest stop
 constexpr float kDriverDrop = 0.55f;          // metres below the seat point a driver sits
+constexpr float kCarGapAlong = 0.4f;          // metres kept clear before and behind a placed car
+constexpr float kCarGapAcross = 0.15f;        // metres kept clear beside it
 
 Path* path_of(const SceneObject* o) {
   return o ? o->get_component<Path>() : nullptr;
@@ -177,6 +180,42 @@ void AiControl::face(SceneObject* o, SceneObject* target) const {
   if (glm::length(d) > 1e-4f) o->set_rotation(engine::look_rotation(glm::normalize(d)));
 }
 
+Quat AiControl::facing(Vec3 at, const SceneObject* target, Quat otherwise) {
+  if (!target) return otherwise;
+  Vec3 d = target->position() - at;
+  d.y = 0;
+  return glm::length(d) > 1e-4f ? engine::look_rotation(glm::normalize(d)) : otherwise;
+}
+
+// A road point's trigger is shorter than a car: a car queued just past it leaves the point
+// "empty", and a car put there would stand half inside it. So the whole body is checked:
+// the box round the car's solid boxes (parked or a template, whatever is switched on),
+// with a little room kept round it, must be free of everything solid.
+bool AiControl::room_for_car(const SceneObject& car, Vec3 at, Quat rot) const {
+  auto* physics = world().system<engine::PhysicsWorld>();
+  if (!physics) return true;
+  Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+  for (const auto* box : car.get_components_in_children<engine::BoxCollider>(true)) {
+    if (box->is_trigger()) continue;
+    const engine::ColliderShape shape = box->shape();
+    for (int corner = 0; corner < 8; ++corner) {
+      Vec3 c =
+          shape.center +
+          shape.size * 0.5f * Vec3(corner & 1 ? 1 : -1, corner & 2 ? 1 : -1, corner & 4 ? 1 : -1);
+      c = car.inverse_transform_point(box->object().transform_point(c));
+      lo = glm::min(lo, c);
+      hi = glm::max(hi, c);
+    }
+  }
+  if (!(lo.x <= hi.x)) return true;  // nothing solid to place
+  lo.y = std::max(lo.y, 0.15f);      // clear of the street it stands on
+  if (!(lo.y < hi.y)) return true;
+  const Vec3 gap(kCarGapAcross, 0, kCarGapAlong);
+  const Vec3 half = (hi - lo) * 0.5f + gap;
+  const Vec3 centre = at + rot * ((lo + hi) * 0.5f);
+  return physics->overlap_box(centre, half, rot).empty();
+}
+
 void AiControl::give_car_next(SceneObject* car, SceneObject* point) {
   Path* p = path_of(point);
   CarAiBasic* ai = traffic_of(car);
@@ -303,6 +342,7 @@ void AiControl::PopulationCarAI() {
       if (ActivePoliceFuncs && is_police_car(tpl)) break;
       Vec3 at = point->position();
       at.y = ground_height(at);
+      if (!room_for_car(*tpl, at, facing(at, p->first_next(), point->rotation()))) continue;
       SceneObject* car = create_from(tpl, at, point->rotation());
       if (!car) return;
       give_car_next(car, point);
@@ -351,6 +391,7 @@ void AiControl::PopulationBigCarAI() {
       SceneObject* tpl = draw_template(AllBigCars);
       Vec3 at = point->position();
       at.y = ground_height(at);
+      if (!tpl || !room_for_car(*tpl, at, point->rotation())) continue;
       if (SceneObject* car = create_from(tpl, at, point->rotation())) AllBigCarCity.push_back(car);
       break;
     }
@@ -474,8 +515,9 @@ void AiControl::ChangePosCarsAI() {
   if (!(MinDisActvePC < d && d < MaxDisActvePC)) return;
   Vec3 at = point->position();
   at.y = ground_height(at);
-  car->set_position_and_rotation(at, point->rotation());
-  face(car, path->first_next());
+  const Quat heading = facing(at, path->first_next(), point->rotation());
+  if (!room_for_car(*car, at, heading)) return;
+  car->set_position_and_rotation(at, heading);
   remove_car_path(point);
   if (CarAiBasic* ai = traffic_of(car)) {
     ai->NextPath = path->first_next();
@@ -515,8 +557,9 @@ void AiControl::ChangePosBigCarsAI() {
   if (SceneObject* car = BigCarDeactives[static_cast<size_t>(s)].get()) {
     Vec3 at = point->position();
     at.y = ground_height(at);
-    car->set_position(at);
-    face(car, path->first_next());
+    const Quat heading = facing(at, path->first_next(), car->rotation());
+    if (!room_for_car(*car, at, heading)) return;
+    car->set_position_and_rotation(at, heading);
   } else {
     s = random().range_int(0, static_cast<int>(BigCarDeactives.size()));
   }

@@ -167,6 +167,11 @@ class AiControl : public engine::Behaviour {
   engine::SceneObject* create_from(const ObjRef& tpl, engine::Vec3 pos, engine::Quat rot);
   engine::SceneObject* draw_template(const ObjList& templates);
   void face(engine::SceneObject* o, engine::SceneObject* target) const;
+  // The turn that faces `target` (on the level) from `at`; `otherwise` without one.
+  static engine::Quat facing(engine::Vec3 at, const engine::SceneObject* target,
+                             engine::Quat otherwise);
+  // Whether the whole body of `car` (a car or its template) fits at `at` turned by `rot`.
+  bool room_for_car(const engine::SceneObject& car, engine::Vec3 at, engine::Quat rot) const;
   void give_car_next(engine::SceneObject* car, engine::SceneObject* point);
   void give_pedestrian_next(engine::SceneObject* pep, engine::SceneObject* point);
   void mark_occupied(engine::SceneObject* point);

@@ -1,4 +1,9 @@
 #include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "tests/physics/PhysicsFixture.h"
 
 namespace physics_test {
@@ -98,6 +103,44 @@ TEST_F(QueryTest, SceneryMovedByTransformIsMetWhereItNowStands) {
   EXPECT_NEAR(hit->point.x, 49.5f, 1e-3f);
   EXPECT_NEAR(on_top->position().y, 2.25f, 0.05f);
   EXPECT_NEAR(where_it_was->position().y, 0.25f, 0.05f);
+}
+
+TEST_F(QueryTest, ABoxOverlapListsWhatItCutsInto) {
+  // The walls of the fixture stand 1 m deep along z: "Near" 9.5 to 10.5 (layer 8), "Far"
+  // 19.5 to 20.5, the trigger "Zone" 4.5 to 5.5 and "Hidden" (ignored by rays) at 30.
+  box("Crate", {0, 0, 40}, {1, 1, 1}, 5)->get_component<RigidBody>()->set_use_gravity(false);
+  step();
+  struct Case {
+    const char* what;
+    Vec3 centre, half;
+    float turn;  // degrees about y
+    LayerMask mask;
+    bool triggers;
+    std::vector<std::string> found;
+  };
+  const LayerMask all = Layers::default_query_mask();
+  const Case cases[] = {
+      {"inside a wall", {0, 0, 10}, {1, 1, 1}, 0, all, false, {"Near"}},
+      {"between the walls", {0, 0, 15}, {1, 1, 1}, 0, all, false, {}},
+      {"long enough for both", {0, 0, 15}, {1, 1, 6}, 0, all, false, {"Near", "Far"}},
+      {"the same turned across", {0, 0, 15}, {1, 1, 6}, 90, all, false, {}},
+      {"a layer left out", {0, 0, 15}, {1, 1, 6}, 0, all.without(8), false, {"Far"}},
+      {"touching a face", {0, 0, 11.5f}, {1, 1, 1}, 0, all, false, {}},
+      {"a trigger unasked", {0, 0, 5}, {1, 1, 1}, 0, all, false, {}},
+      {"a trigger asked for", {0, 0, 5}, {1, 1, 1}, 0, all, true, {"Zone"}},
+      {"on the ignored layer", {0, 0, 30}, {1, 1, 1}, 0, all, false, {}},
+      {"a body's collider", {0.5f, 0, 40.5f}, {1, 1, 1}, 0, all, false, {"Crate"}},
+  };
+  for (const Case& k : cases) {
+    std::vector<std::string> names;
+    for (Collider* c : physics->overlap_box(k.centre, k.half, angle_axis(k.turn, Vec3(0, 1, 0)),
+                                            k.mask, k.triggers))
+      names.push_back(c->object().name());
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> want = k.found;
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(names, want) << k.what;
+  }
 }
 
 }  // namespace physics_test

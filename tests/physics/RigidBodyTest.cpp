@@ -106,6 +106,64 @@ TEST_F(BodyTest, ADynamicBodyTeleportedByTransformCarriesOnFromThere) {
   EXPECT_NEAR(b->position().y, 0.5f, 0.05f);  // landed on the ground there
 }
 
+TEST_F(BodyTest, BodiesPutInsideEachOtherAreNeverThrownOutWhateverPutThemThere) {
+  // Two car-sized boxes on the ground, one put half into the other: by creation, by a
+  // teleport of a dynamic body, by a teleport of a kinematic one (which pushes what it
+  // slides into, but was put there from 300 m away), by a kinematic one teleported in and
+  // handed to the simulation at once, and by one taken out of the world, moved in and
+  // brought back. None is thrown out of the overlap.
+  enum class How { Created, Teleported, KinematicTeleported, KinematicHandedOver, KinematicWoken };
+  struct Case {
+    const char* what;
+    How how;
+    float overlap;  // metres of the 4.4 m length
+  };
+  const Case cases[] = {
+      {"created overlapping", How::Created, 2.2f},
+      {"teleported in", How::Teleported, 2.2f},
+      {"kinematic teleported in", How::KinematicTeleported, 2.2f},
+      {"kinematic teleported in, then dynamic", How::KinematicHandedOver, 2.2f},
+      {"kinematic teleported in nearly whole", How::KinematicHandedOver, 4.0f},
+      {"kinematic, put away, moved in and woken", How::KinematicWoken, 2.2f},
+  };
+  ground(0, 4000);
+  float x = 0;
+  for (const Case& k : cases) {
+    const Vec3 size{1.8f, 1.2f, 4.4f};
+    SceneObject* still = box("Still", {x, 0.6f, 0}, size, 1200);
+    Vec3 in{x, 0.6f, 4.4f - k.overlap};
+    SceneObject* other = box("Other", k.how == How::Created ? in : Vec3(x, 0.6f, -300), size, 1200);
+    auto* body = other->get_component<RigidBody>();
+    bool kinematic = k.how == How::KinematicTeleported || k.how == How::KinematicHandedOver ||
+                     k.how == How::KinematicWoken;
+    body->set_kinematic(kinematic);
+    simulate(0.5f);
+    if (k.how == How::KinematicWoken) {
+      other->set_active(false);  // out of the world while it waits
+      step();
+    }
+    if (k.how != How::Created) other->set_position(in);
+    if (k.how == How::KinematicWoken) other->set_active(true);
+    if (k.how == How::KinematicHandedOver) {
+      step();
+      body->set_kinematic(false);
+    }
+    float fastest = 0;
+    for (int i = 0; i < 100; ++i) {
+      step();
+      for (SceneObject* o : {still, other})
+        fastest = std::max(fastest, glm::length(o->get_component<RigidBody>()->velocity()));
+    }
+    EXPECT_LT(fastest, 12.0f) << k.what;
+    EXPECT_LT(glm::length(still->position() - Vec3(x, 0.6f, 0)), 5.0f) << k.what << ": not thrown";
+    EXPECT_LT(glm::length(other->position() - in), 5.0f) << k.what << ": not thrown";
+    world.destroy(still);
+    world.destroy(other);
+    step();
+    x += 30;
+  }
+}
+
 TEST_F(BodyTest, SleepingBodiesWakeWhenPushed) {
   ground();
   SceneObject* o = box("Crate", {0, 0.5f, 0}, {1, 1, 1}, 10);

@@ -90,6 +90,11 @@ bool child_pair_callback(const btCollisionShape* s0, const btCollisionShape* s1)
                                            r1->collider->object().layer());
 }
 
+// m/s: a kinematic body moved faster than this from one step to the next was put there,
+// not driven there, and pushes nothing with the jump; and nothing leaves a push or an
+// overlap faster (the separation speed).
+constexpr float kMaxPushSpeed = 50.0f;
+
 btTransform object_pose(const SceneObject& o) {
   return bt_pose(o.position(), o.rotation());
 }
@@ -139,6 +144,8 @@ Impl::Impl(World& w, PhysicsWorld& o) : world(w), owner(o) {
   dynamics.setGravity(bt(owner.gravity()));
   // One solver pass per step of the game's fixed length.
   dynamics.getSolverInfo().m_numIterations = 10;
+  // Deep overlaps are pushed apart by moving the bodies, not by giving them speed.
+  dynamics.getSolverInfo().m_splitImpulse = 1;
   // Only awake objects get new bounds each step; scenery that is placed, moved or
   // rebuilt updates its own (place_standalone, sync_transforms, move), so the
   // sleeping city costs nothing and settles into the broadphase's fixed tree.
@@ -571,9 +578,22 @@ void Impl::rebuild_body(BodyRec& r) {
     r.rb->setAngularVelocity(btVector3(0, 0, 0));
     r.rb->forceActivationState(DISABLE_DEACTIVATION);
   } else {
+    bool was_kinematic = (r.rb->getCollisionFlags() & btCollisionObject::CF_KINEMATIC_OBJECT) != 0;
     r.rb->setCollisionFlags(flags);
     if (r.rb->getActivationState() == DISABLE_DEACTIVATION) r.rb->forceActivationState(ACTIVE_TAG);
     r.rb->activate(true);
+    // Handed to the simulation, a body carries on with the speed it was moved at, up to
+    // the most any push gives.
+    if (was_kinematic) {
+      btVector3 v = r.rb->getLinearVelocity();
+      if (v.length() > kMaxPushSpeed) r.rb->setLinearVelocity(v * (kMaxPushSpeed / v.length()));
+      btVector3 centre;
+      btScalar radius;
+      shape->getBoundingSphere(centre, radius);
+      btVector3 w = r.rb->getAngularVelocity();
+      if (w.length() * radius > kMaxPushSpeed)
+        r.rb->setAngularVelocity(w * (kMaxPushSpeed / (w.length() * radius)));
+    }
   }
   place_body(r, body_pose(r));  // made, or back in play: it starts at rest wherever it is
   r.moved_at_step = 0;

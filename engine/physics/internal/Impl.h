@@ -320,6 +320,9 @@ struct Impl {
   // ray_closest against gathered objects only (see gather).
   std::optional<QueryHit> ray_among(const std::vector<btCollisionObject*>& near, Vec3 from, Vec3 to,
                                     const QueryFilter& f);
+  // The colliders the filter accepts that `shape` at `pose` overlaps, once each.
+  std::vector<ColliderRec*> overlapping(btCollisionShape& shape, const btTransform& pose,
+                                        const QueryFilter& f);
   bool accepts(const QueryFilter& f, const btCollisionObject* o) const;
   bool accepts(const QueryFilter& f, const ColliderRec& r) const;
   RaycastHit to_hit(const QueryHit& h, float length) const;

@@ -137,7 +137,45 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   }
 };
 
+// Metres: shapes pressed together by less than this only touch.
+constexpr btScalar kOverlapSlop = 0.005f;
+
+struct OverlapCallback : btCollisionWorld::ContactResultCallback {
+  const Impl& impl;
+  const QueryFilter& filter;
+  const btCollisionObject* probe;
+  std::vector<ColliderRec*> found;
+  OverlapCallback(const Impl& i, const QueryFilter& f, const btCollisionObject* p)
+      : impl(i), filter(f), probe(p) {}
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    return o != probe && impl.accepts(filter, o);
+  }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int index_a,
+                           const btCollisionObjectWrapper* b, int, int index_b) override {
+    if (cp.getDistance() > -kOverlapSlop) return 0;  // touching is not overlapping
+    bool a_is_probe = a->getCollisionObject() == probe;
+    const btCollisionObjectWrapper* other = a_is_probe ? b : a;
+    int index = a_is_probe ? index_b : index_a;
+    ColliderRec* rec = impl.resolve_rec(other->getCollisionObject(), index);
+    if (!rec || !impl.accepts(filter, *rec)) return 0;
+    if (std::find(found.begin(), found.end(), rec) == found.end()) found.push_back(rec);
+    return 0;
+  }
+};
+
 }  // namespace
+
+std::vector<ColliderRec*> Impl::overlapping(btCollisionShape& shape, const btTransform& pose,
+                                            const QueryFilter& f) {
+  btCollisionObject probe;
+  probe.setCollisionShape(&shape);
+  probe.setWorldTransform(pose);
+  OverlapCallback cb(*this, f, &probe);
+  dynamics.contactTest(&probe, cb);
+  return cb.found;
+}
 
 bool Impl::accepts(const QueryFilter& f, const btCollisionObject* o) const {
   if (o == f.skip_object) return false;

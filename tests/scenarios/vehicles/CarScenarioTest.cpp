@@ -12,6 +12,7 @@
 #include "game/vehicles/CarsInfoController.h"
 #include "tests/scenarios/Placing.h"
 #include "tests/scenarios/PlayRun.h"
+#include "tests/scenarios/vehicles/HeadRoom.h"
 
 namespace scenario {
 namespace {
@@ -80,8 +81,32 @@ class CarScenario : public PlayRun {
 
   SceneObject* panel(const char* name) { return world.find_by_name(name); }
 
+  // Puts a fresh car of the template where the first parked car stood (that one gone).
+  SceneObject* park_model_here(const char* template_name) {
+    if (!spot_taken_) {
+      spot_ = car->object().position();
+      heading_ = car->object().rotation();
+      world.destroy(&car->object());
+      spot_taken_ = true;
+    }
+    SceneObject* tpl = world.find_template(template_name);
+    if (!tpl) return nullptr;
+    SceneObject* fresh = world.instantiate(*tpl, spot_, heading_);
+    simulate(1);
+    car = fresh->get_component<game::CarsInfoController>();
+    return car ? fresh : nullptr;
+  }
+
+  static constexpr const char* kParkedModels[3] = {"Car_Sedan_Parked", "Car_Hatch_Parked",
+                                                   "Car_Taxi_Parked"};
+
   game::CarController* model = nullptr;
   game::CarsInfoController* car = nullptr;
+
+ private:
+  bool spot_taken_ = false;
+  Vec3 spot_{0, 0, 0};
+  engine::Quat heading_{1, 0, 0, 0};
 };
 
 TEST_F(CarScenario, TappingAParkedCarWalksThePlayerToTheNearerDoorAndSeatsHim) {
@@ -274,21 +299,14 @@ TEST_F(CarScenario, AtFullLockAt120EachParkedModelSlidesAndLosesSpeed) {
   // Each model the city parks, in turn where the first stands: north up the city's east
   // edge to 120 km/h, then the wheel hard right onto the open ground beyond it, the gas
   // still held. Sliding tyres cost speed: the car must not drive on faster through it.
-  const Vec3 spot = car->object().position();
-  const engine::Quat heading = car->object().rotation();
-  world.destroy(&car->object());
   // The city's traffic switched off, as a level does: the car runs on an empty street.
   auto* population = world.find_with_tag("AI_Control")->get_component<game::AiControl>();
   population->RemoveAllAI();
   population->set_enabled(false);
-  for (const char* model_name : {"Car_Sedan_Parked", "Car_Hatch_Parked", "Car_Taxi_Parked"}) {
+  for (const char* model_name : kParkedModels) {
     SCOPED_TRACE(model_name);
-    SceneObject* tpl = world.find_template(model_name);
-    ASSERT_NE(tpl, nullptr);
-    SceneObject* fresh = world.instantiate(*tpl, spot, heading);
-    simulate(1);
-    car = fresh->get_component<game::CarsInfoController>();
-    ASSERT_NE(car, nullptr);
+    SceneObject* fresh = park_model_here(model_name);
+    ASSERT_NE(fresh, nullptr);
     take_car();
     auto* bumps = fresh->add_component<Bumps>();
     script("+1 press BtnGas");
@@ -315,6 +333,23 @@ TEST_F(CarScenario, AtFullLockAt120EachParkedModelSlidesAndLosesSpeed) {
     script("+1 release BtnGas\n+2 press BtnBrake");
     ASSERT_TRUE(run_until(8, [&] { return model->ShowSpeed == 0; }));
     script("+1 release BtnBrake\n+1 release BtnRight\n+2 click BtnExit");
+    ASSERT_TRUE(run_until(10, [&] { return player->ExitComp && !player->drivering; }));
+    world.destroy(fresh);
+    simulate(0.2f);
+  }
+}
+
+TEST_F(CarScenario, AtTheWheelOfEachParkedModelThePlayersHeadStaysUnderTheRoof) {
+  for (const char* model_name : kParkedModels) {
+    SCOPED_TRACE(model_name);
+    SceneObject* fresh = park_model_here(model_name);
+    ASSERT_NE(fresh, nullptr);
+    take_car();
+    simulate(2);  // settled in the seat, the door shut
+    const HeadRoom h = head_room(*player_obj, *fresh);
+    EXPECT_GT(h.room(), 0.03f) << "head top " << h.head_top << ", roof " << h.roof_bottom;
+    EXPECT_TRUE(h.over_cabin) << "the head inside the cabin";
+    script("+1 click BtnExit");
     ASSERT_TRUE(run_until(10, [&] { return player->ExitComp && !player->drivering; }));
     world.destroy(fresh);
     simulate(0.2f);
