@@ -165,9 +165,12 @@ TEST_P(MovingTrafficTheft, TheDriverIsPulledOutThroughThePlayersDoorBeforeHeSits
   game::AIPepolCity* driver = seated_driver(ai);
   SceneObject& d = driver->object();
 
-  // The player waits on that side a little way up the street, facing the lane.
+  // The player waits on that side a little way up the street, facing the lane: near
+  // enough that the car is still on the straight when it comes by, not turning at the
+  // junction beyond.
   const Vec3 side = car.right() * (kerb ? 1.0f : -1.0f);
-  Vec3 spot = car.position() + side * 4.0f + car.forward() * (straight_road_ahead(ai) - 3);
+  const float ahead = std::min(straight_road_ahead(ai) - 3, 6.0f);
+  Vec3 spot = car.position() + side * 4.0f + car.forward() * ahead;
   spot.y = player_obj->position().y;
   player_obj->set_position(spot);
   player_obj->set_rotation(engine::look_rotation(-side));
