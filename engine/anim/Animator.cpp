@@ -395,9 +395,11 @@ void Animator::evaluate(float dt) {
   due.swap(events_);
   for (const AnimationEvent& e : due) {
     if (object().broadcast(e.method, e.arg)) continue;
+    // Events are announcements a clip makes (a door opened, a foot landed): nobody has to
+    // hear them, so one that nobody hears is noted once for the content's author, not warned.
     if (controller_ && controller_->note_unanswered_event(e.method))
-      log::warn("animation event '" + e.method + "' on '" + object().name() +
-                "': no behaviour there has that method");
+      log::info("animation event '" + e.method + "' on '" + object().name() +
+                "': no behaviour there listens");
   }
 }
 
