@@ -26,16 +26,8 @@ namespace {
 using engine::SceneObject;
 using engine::Vec3;
 
-float flat_distance(Vec3 a, Vec3 b) {
-  a.y = b.y = 0;
-  return engine::distance(a, b);
-}
-
-std::string state_of(SceneObject& o) {
-  auto* a = o.get_component<engine::Animator>();
-  auto s = a ? a->current_state() : engine::AnimatorStateInfo{};
-  return s.state ? s.state->name : "";
-}
+using scenario::flat_distance;
+using scenario::state_of;
 
 class TrafficCarScenario : public PopulationRun {
  protected:

@@ -16,6 +16,7 @@
 #include "game/population/CarAiBasic.h"
 #include "game/population/Path.h"
 #include "game/vehicles/CarsInfoController.h"
+#include "tests/scenarios/Placing.h"
 #include "tests/scenarios/PlayRun.h"
 
 namespace scenario {
@@ -23,17 +24,6 @@ namespace {
 
 using engine::SceneObject;
 using engine::Vec3;
-
-float flat_distance(Vec3 a, Vec3 b) {
-  a.y = b.y = 0;
-  return engine::distance(a, b);
-}
-
-std::string state_of(SceneObject& o) {
-  auto* a = o.get_component<engine::Animator>();
-  auto s = a ? a->current_state() : engine::AnimatorStateInfo{};
-  return s.state ? s.state->name : "";
-}
 
 // Which side of the passing car the player stands on: the kerb is on its right.
 enum class Side { Kerb, Road };
