@@ -417,7 +417,16 @@ void CarAiBasic::on_contact_begin(const engine::Contact& c) {
     b->set_constraints(engine::kFreezeNone);
     b->set_kinematic(false);  // the crash hands the body to the simulation
     set_wheels(true);
+    // Brakes on at the crash: a wreck left on free wheels rolls on down the street into the
+    // traffic ahead.
+    hold_brakes();
   }
+}
+
+void CarAiBasic::hold_brakes() {
+  if (auto* info = object().get_component<CarsInfoController>())
+    for (const auto& w : info->Wheels)
+      if (w) w->brake_torque = info->MaxBreakTorque;
 }
 
 void CarAiBasic::mark_hit_point(Vec3 at) {
@@ -455,12 +464,10 @@ void CarAiBasic::ExitDriverAcc() {
     pep->ExitTheft = ExitTheft;
     pep->CarDrivingObj = &object();
   }
-  if (auto* info = object().get_component<CarsInfoController>()) {
+  if (auto* info = object().get_component<CarsInfoController>())
     info->ChakeDoorsFree(Driver.get(), false);
-    // Left with its brakes on, as the player leaves a car: a wreck on free wheels rocks on.
-    for (const auto& w : info->Wheels)
-      if (w) w->brake_torque = info->MaxBreakTorque;
-  }
+  // Left with its brakes on, as the player leaves a car: a wreck on free wheels rocks on.
+  hold_brakes();
   if (DriverDoor) {
     DriverRndReactionAcc();
     if (pep) pep->GetDoorPos = DriverDoor;

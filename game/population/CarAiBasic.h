@@ -134,6 +134,7 @@ class CarAiBasic : public engine::Behaviour {
   // The wheels only matter to a body the simulation moves: while the car is slid
   // by code they are off, and they come back for a crash or a new driver.
   void set_wheels(bool on);
+  void hold_brakes();
   // Where the driver goes to look after a crash, when nothing else named the spot.
   void mark_hit_point(engine::Vec3 at);
   bool start_done_ = false;
