@@ -24,6 +24,8 @@ namespace {
 
 constexpr int kShotFrames[] = {240, 900, 1800, 2700, 3600, 4800, 6600, 8400, 10200};
 constexpr uint64_t kWalkEnd = 2400;  // then the pilot heads for the nearest parked car
+constexpr float kReached = 2;        // metres of a leg left when the next one is taken
+constexpr float kLookAhead = 9;      // metres along the lane ahead of the car that it steers at
 
 engine::InputEvent joystick(engine::Vec2 at) {
   engine::InputEvent e;
@@ -234,17 +236,16 @@ class DemoPilot : public engine::Behaviour {
     }
     float kmh = glm::length(body->velocity()) * 3.6f;
     if (next_ < route_.size() && t < 6000) {
-      engine::Vec3 to = lane_point(next_) - car->position();
-      to.y = 0;
-      if (glm::length(to) < 7 && ++next_ < route_.size()) to = lane_point(next_) - car->position();
+      if (left_on_leg(car->position()) < kReached && ++next_ >= route_.size()) return;
+      engine::Vec3 to = aim(car->position()) - car->position();
       to.y = 0;
       float a = turn_towards(car->forward(), to);
       hold("BtnRight", a > 6, right_);
       hold("BtnLeft", a < -6, left_);
       // Slow for the corners, and before them.
-      const bool corner_near = next_ < route_.size() && turns_at(next_) && glm::length(to) < 30;
+      const bool corner_near = turns_at(next_) && left_on_leg(car->position()) < 30;
       float limit = std::fabs(a) > 25 || corner_near ? 15.0f : 35.0f;
-      const bool blocked = something_ahead(*car, kmh);
+      const bool blocked = something_ahead(*car, kmh, to);
       hold("BtnGas", kmh < limit && !blocked, gas_);
       hold("BtnBrake", blocked && kmh > 1, braking_);
     } else if (!braking_) {
@@ -256,6 +257,37 @@ class DemoPilot : public engine::Behaviour {
       hold("BtnBrake", false, braking_);
       enter(Phase::Done, f, "parked");
     }
+  }
+
+  // Where the leg being driven starts on its lane: the corner before it, or the start.
+  engine::Vec3 leg_start() const { return next_ > 0 ? lane_point(next_ - 1) : start_; }
+  // Metres of the leg being driven still ahead of `p`, measured along the leg.
+  float left_on_leg(engine::Vec3 p) const {
+    engine::Vec3 ab = lane_point(next_) - leg_start();
+    ab.y = 0;
+    const float len = glm::length(ab);
+    if (len < 1e-3f) return 0;
+    engine::Vec3 ap = p - leg_start();
+    ap.y = 0;
+    return len - glm::dot(ap, ab / len);
+  }
+  // The point the pilot steers at: on the lane, a look-ahead beyond the car along the leg it
+  // drives, so that it keeps to the lane and comes out of a corner on the lane beyond.
+  engine::Vec3 aim(engine::Vec3 p) const {
+    const engine::Vec3 a = leg_start(), b = lane_point(next_);
+    engine::Vec3 ab = b - a;
+    ab.y = 0;
+    const float len = glm::length(ab);
+    if (len < 1e-3f) return b;
+    const float along = std::clamp(len - left_on_leg(p) + kLookAhead, 0.0f, len);
+    if (along >= len && next_ + 1 < route_.size()) {
+      // Near the corner: the look-ahead runs on into the next leg.
+      engine::Vec3 next_leg = lane_point(next_ + 1) - b;
+      next_leg.y = 0;
+      const float over = len - left_on_leg(p) + kLookAhead - len;
+      if (glm::length(next_leg) > 1e-3f) return b + glm::normalize(next_leg) * over;
+    }
+    return a + ab / len * along;
   }
 
   // Where leg i (from the previous route point, or the start, to point i) runs.
@@ -300,11 +332,13 @@ class DemoPilot : public engine::Behaviour {
     return false;
   }
 
-  // A car, a pedestrian or the like in the lane ahead, within braking distance.
-  bool something_ahead(engine::SceneObject& car, float kmh) {
+  // A car, a pedestrian or the like within braking distance on the way to the next route
+  // point (`to`): in a corner, not what the bonnet points at across the other lane.
+  bool something_ahead(engine::SceneObject& car, float kmh, engine::Vec3 to) {
     auto* physics = world().system<engine::PhysicsWorld>();
     if (!physics) return false;
-    const engine::Vec3 dir = car.forward();
+    to.y = 0;
+    const engine::Vec3 dir = glm::length(to) > 1e-3f ? glm::normalize(to) : car.forward();
     const engine::Vec3 from = car.position() + engine::Vec3(0, 1.0f, 0) + dir * 2.8f;
     const float reach = 6 + kmh * 0.35f;
     if (red_light_ahead(car, reach + 3)) return true;
