@@ -29,6 +29,8 @@ namespace {
 
 constexpr int kShotFrames[] = {240, 900, 1800, 2700, 3600, 4800, 6600, 8400, 10200};
 constexpr uint64_t kWalkEnd = 2400;  // then the pilot heads for the nearest parked car
+constexpr float kReached = 2;        // metres of a leg left when the next one is taken
+constexpr float kLookAhead = 9;      // metres along the lane ahead of the car that it steers at
 
 engine::InputEvent joystick(engine::Vec2 at) {
   engine::InputEvent e;

@@ -49,13 +49,14 @@ void RouteDriver::drive(engine::World& world, engine::InputSystem& input, engine
     ++passed_;
     if (!done()) to = flat(lane_point(next_) - car.position());
   }
-  const float a = turn_towards(car.forward(), aim(car, to));
+  const engine::Vec3 way = aim(car, to);
+  const float a = turn_towards(car.forward(), way);
   hold(input, "BtnRight", a > kSteerSlack, right_);
   hold(input, "BtnLeft", a < -kSteerSlack, left_);
   // Slow for the corners, and before them.
   const bool corner_near = !done() && turns_at(next_) && glm::length(to) < 30;
   const float limit = std::fabs(a) > 25 || corner_near ? kCornerSpeed : kTownSpeed;
-  const bool blocked = something_ahead(world, car, kmh);
+  const bool blocked = something_ahead(world, car, kmh, way);
   hold(input, "BtnGas", kmh < limit && !blocked, gas_);
   hold(input, "BtnBrake", blocked && kmh > 1, braking_);
 }
@@ -135,11 +136,14 @@ bool RouteDriver::red_light_ahead(engine::World& world, engine::SceneObject& car
   return false;
 }
 
-// A car, a pedestrian or the like in the lane ahead, within braking distance.
-bool RouteDriver::something_ahead(engine::World& world, engine::SceneObject& car, float kmh) {
+// A car, a pedestrian or the like within braking distance on the way the car is steered
+// (`way`): in a corner, not what the bonnet points at across the other lane.
+bool RouteDriver::something_ahead(engine::World& world, engine::SceneObject& car, float kmh,
+                                  engine::Vec3 way) {
   auto* physics = world.system<engine::PhysicsWorld>();
   if (!physics) return false;
-  const engine::Vec3 dir = car.forward();
+  way.y = 0;
+  const engine::Vec3 dir = glm::length(way) > 1e-3f ? glm::normalize(way) : car.forward();
   const engine::Vec3 from = car.position() + engine::Vec3(0, 1.0f, 0) + dir * 2.8f;
   const float reach = 6 + kmh * 0.35f;
   if (red_light_ahead(world, car, reach + 3)) return true;

@@ -66,7 +66,7 @@ class RouteDriver {
   engine::Vec3 lane_point(size_t i) const;
   engine::Vec3 aim(const engine::SceneObject& car, engine::Vec3 to_point) const;
   bool red_light_ahead(engine::World& world, engine::SceneObject& car, float reach);
-  bool something_ahead(engine::World& world, engine::SceneObject& car, float kmh);
+  bool something_ahead(engine::World& world, engine::SceneObject& car, float kmh, engine::Vec3 way);
   void hold(engine::InputSystem& input, const char* name, bool down, bool& state);
 
   std::vector<engine::Vec3> route_;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "content/CityLayers.h"
 #include "content/city/CityLogic.h"
 #include "content/city/CityLogicData.h"
 #include "content/city/RoadPointData.h"
@@ -14,6 +15,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/player/CamDisLayer.h"
 #include "game/population/AIDeriverPoints.h"
 #include "game/population/AIHPath.h"
 #include "game/population/AIPepolCity.h"
@@ -28,7 +30,7 @@ using engine::SceneObject;
 namespace {
 
 constexpr int kCrowd = 7;              // traffic cars and pedestrians when "MaxAI" is unset
-constexpr float kCameraFarClip = 500;  // metres: points stay seen well beyond 150 m
+constexpr float kCameraFarClip = 500;  // metres, for a play scene built without a camera
 
 // Visibility reports need a renderer on the object itself; a renderer without a
 // mesh draws nothing and is seen where the object stands.
@@ -136,11 +138,15 @@ void attach_population_play_scene(engine::World& w, const PlaySceneParts& p) {
       ensure_marker(o);
     }
   }
-  // The population follows what the main camera sees.
+  // The population follows what the main camera sees, and it sees the population's layers
+  // only as far as the crowd lives; the city beyond stays drawn to the far clip.
   if (p.main_camera && !p.main_camera->get_component<engine::Camera>()) {
     auto* cam = p.main_camera->add_component<engine::Camera>();
     cam->far_clip = kCameraFarClip;
   }
+  if (auto* layers = p.main_camera ? p.main_camera->get_component<game::CamDisLayer>() : nullptr)
+    for (int l : {layer::Vehicles, layer::Pedestrians, layer::PathPoints})
+      layers->Distances[static_cast<size_t>(l)] = kPopulationSight;
 
   if (!p.ai_control) return;
   auto* ai = p.ai_control->add_component<game::AiControl>();
@@ -174,7 +180,7 @@ void attach_population_car(engine::World&, SceneObject* root, const std::string&
     auto* ai = root->add_component<game::CarAiBasic>();
     ai->BigCar = rig->BigCar;
     ai->Speed = cruise_speed(root->name());
-    ai->MaxDis = 170;
+    ai->MaxDis = kCarParkDistance;
     ai->AICenterOffMass = {0, -0.5f, 0};
     ai->Colors = {{0.75f, 0.1f, 0.1f, 1},
                   {0.1f, 0.3f, 0.75f, 1},
@@ -209,7 +215,7 @@ void attach_population_person(engine::World&, SceneObject* root, const std::stri
     park_bone_bodies(*rig);
   }
   pep->Speed = 4;
-  pep->MaxDis = 160;
+  pep->MaxDis = kPedestrianParkDistance;
   pep->AnimPepDriverName = kPedestrianController;
   auto* anim = root->get_component<engine::Animator>();
   if (!anim) anim = root->add_component<engine::Animator>();

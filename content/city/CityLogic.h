@@ -28,6 +28,16 @@ struct CityLogicParts {
 // first-population lists hold at least this many points.
 inline constexpr int kLargestCrowd = 16;
 
+// Where the crowd lives round the player, in metres from the play camera. Cars and
+// pedestrians are placed 80 to 100 m out and new cars just beyond; the camera sees the
+// population's layers (cars, pedestrians, road and walk points, junctions) only to
+// kPopulationSight, and what it does not see parks beyond its own distance. A junction out
+// of view lets its cars go where they could park.
+inline constexpr float kPopulationSight = 130;
+inline constexpr float kCarParkDistance = 120;
+inline constexpr float kPedestrianParkDistance = 110;
+inline constexpr float kJunctionReleaseDistance = kCarParkDistance;
+
 // Builds the city logic under a new root "CityLogic" in the scene being built.
 CityLogicParts build_city_logic(engine::World& world, const CityLayout& city,
                                 const RoadGraph& roads, const WalkGraph& walks);

@@ -29,10 +29,12 @@ int RoadGraph::nearest(Vec3 p, bool (*accept)(const RoadNode&)) const {
 
 namespace {
 
-constexpr float kLaneStart = 16;       // metres from a junction centre to its first/last lane point
-constexpr float kPointSpacing = 20;    // metres between lane points, at most
-constexpr float kBoxEdge = 10;         // metres from a junction centre to the edge of its box
-constexpr float kStopLine = 13;        // metres from a junction centre to the stop line
+constexpr float kLaneStart = 16;     // metres from a junction centre to its first/last lane point
+constexpr float kPointSpacing = 20;  // metres between lane points, at most
+constexpr float kBoxEdge = 10;       // metres from a junction centre to the edge of its box
+// Metres from a junction centre to the stop line: far enough back that a car held there
+// stands short of the pedestrian crossing 13 m out.
+constexpr float kStopLine = 19;
 constexpr float kTurnSpeed = 6;        // m/s through turns
 constexpr float kAfterTurnSpeed = 10;  // m/s on the first lane point after a junction
 // A left turn's first point: metres before the junction centre, and the share

@@ -11,8 +11,7 @@ namespace content {
 
 // Trigger boxes of road points, metres across the lane (x), up (y) and along it (z).
 inline constexpr Vec3 kLaneTrigger{6, 3, 3};  // lane-wide, catches a car body
-// Turn points inside junctions are small and placed so that a car crossing
-// one that is not its own is only ever sent on to where it was going anyway.
+// Turn points inside junctions are small; each steers only the cars heading for it.
 inline constexpr Vec3 kTurnTrigger{1.5f, 3, 1.5f};
 
 struct RoadNode {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <tuple>
@@ -6,6 +7,7 @@
 #include "content/CityLayers.h"
 #include "content/attach/Attach.h"
 #include "content/city/CityGround.h"
+#include "content/city/CityLogic.h"
 #include "content/city/CityLogicData.h"
 #include "content/city/CityStreaming.h"
 #include "content/parts/Parts.h"
@@ -26,6 +28,7 @@ const Color kSidewalk{0.55f, 0.54f, 0.5f};
 const Color kWater{0.12f, 0.3f, 0.4f};
 const Color kMarking{0.92f, 0.92f, 0.88f};
 const Color kLampGlow{1, 0.93f, 0.75f};
+constexpr float kWaitingCarLength = 6;  // metres a car waiting at a stop line takes up
 
 // Dashed centre line (two-way) or lane lines (one-way) along a street `len` metres long.
 std::shared_ptr<engine::Mesh> lane_marks(float len, bool along_x, bool one_way) {
@@ -137,8 +140,15 @@ SceneObject* add_intersection(engine::World& w, SceneObject* parent, const CityL
   SceneObject* o =
       object(w, parent, "Intersection_" + std::to_string(j.id), j.centre + Vec3(0, 1, 0));
   o->set_layer(layer::PathPoints);
-  parts::marker_renderer(o, {1, 1, 1});
+  // The junction counts as seen while any of it is: its box and the stop lines with the cars
+  // waiting at them, so a player standing on a corner never leaves his own junction paused.
+  float reach = c.street_width * 0.5f;
+  for (const TrafficHead& h : roads.heads)
+    if (h.junction == j.id) reach = std::max(reach, glm::length(h.stop_line - j.centre));
+  const float side = 2 * (reach + kWaitingCarLength);
+  parts::marker_renderer(o, {side, 4, side});
   auto* d = o->add_component<IntersectionData>();
+  d->MaxDis = kJunctionReleaseDistance;
   d->TraficLightsG1.resize(2);
   d->TraficLightsG2.resize(2);
   static const char* kArm[4] = {"N", "E", "S", "W"};

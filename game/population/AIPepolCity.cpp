@@ -27,6 +27,7 @@ constexpr float kFleeRadius = 10;         // metres: closer threats keep it flee
 constexpr float kFrightSensorSpeed = 5;   // km/h: slower sensor volumes frighten nobody
 constexpr float kFrightBodySpeed = 1;     // m/s: slower vehicles frighten nobody
 constexpr float kHitPointReach = 2.2f;    // metres: close enough to inspect the damage
+constexpr float kHitPointSlack = 0.4f;    // metres the damage may move off while looked at
 constexpr float kTaxiBoardDistance = 20;  // metres: the taxi is near enough to board
 constexpr float kDestinationReach = 10;   // metres: the passenger gets out this near
 constexpr float kFacingHalfAngle = 90;    // degrees: "in front of it"
@@ -250,7 +251,10 @@ void AIPepolCity::GoToHitPoint() {
   engine::Animator* a = anim();
   if (!spot || Farar) return;
   const float step = dt();
-  if (engine::distance(object().position(), spot->position()) > kHitPointReach) {
+  // Once looking, the wreck rocking on its springs does not send it walking again.
+  const bool looking = a && a->get_int("Cherlik") > 0;
+  const float reach = kHitPointReach + (looking ? kHitPointSlack : 0.0f);
+  if (engine::distance(object().position(), spot->position()) > reach) {
     if (a) {
       a->set_bool("Idels", false);
       a->set_int("Cherlik", 0);
@@ -543,11 +547,16 @@ void AIPepolCity::on_controller_hit(const engine::ControllerHit& hit) {
   }
   const bool vehicle =
       other.compare_tag("Car") || other.compare_tag("Motor") || other.compare_tag("CarAI");
+  const float v = hit.body ? glm::length(hit.body->velocity()) : 0;
   if ((vehicle || hit.body) && a) {
-    const float v = hit.body ? glm::length(hit.body->velocity()) : 0;
     // Brushing past a car standing still startles nobody.
     if (v > kFrightBodySpeed) a->set_int("Tars", random().range_int(0, 7));
   }
+  // A car standing across the way (on a crossing, say) sends a walker back to the point it came
+  // from, as a wall does: pressing on against it, it would keep the car braking for good.
+  if (vehicle && v <= kFrightBodySpeed && ExitOfCar && !Farar && !Vahshat && !TargerAttack &&
+      ThisPath)
+    NextPath = ThisPath;
 }
 
 // ---- Car drivers ----------------------------------------------------------------------------

@@ -30,6 +30,10 @@ constexpr float kBrakeRate = 3;        // per second, speed lerp toward 0 while 
 constexpr float kStoppedSpeed = 0.1f;  // m/s: slower counts as stopped
 constexpr float kExitSpeed = 1;        // m/s: the driver gets out below this
 constexpr float kFrightLossSpeed = 1;  // m/s: a seen car this slow takes its own speed back
+constexpr float kWayClearance = 3;     // metres between two ways across a junction that meet
+constexpr float kJunctionReach = 45;  // metres within which another car can be on the same junction
+constexpr float kHalfCar = 2.5f;      // metres from a car's centre to its tail
+constexpr int kLongestQueue = 24;     // cars followed down a queue to what holds it
 
 bool tilted(float deg) {
   return deg > 40 && deg < 320;
@@ -170,7 +174,7 @@ void CarAiBasic::after_frame() {
     Dis = engine::distance(object().position(), playerCam->position());
   }
   if (Dis < MaxDis * 0.5f) ActiveCounter = true;
-  if (Speed <= 0 && !Crashed && !StopRedLight && !brakeing) {
+  if (Speed <= 0 && !Crashed && !must_stop()) {
     if (getStartSpeed > 0) {
       Speed = getStartSpeed;
     } else {
@@ -185,12 +189,12 @@ void CarAiBasic::after_frame() {
   if (visible) {
     if (AiControl* m = manager())
       AiControl::clear_slot(BigCar ? m->BigCarDeactives : m->CarDeactives, &object());
-    if (!Crashed && !StopRedLight && !brakeing && Speed < kFrightLossSpeed)
-      Speed = getStartSpeedCar;
+    if (!Crashed && !must_stop() && Speed < kFrightLossSpeed) Speed = getStartSpeedCar;
   } else {
     CarDeactive();
     if (!object().active_self() || object().destroying()) return;
   }
+  update_junction();
   Breaking();
   SetframeCount();
   if (ExitCarAcc && Rb && glm::length(Rb->velocity()) < kExitSpeed) ExitDriverAcc();
@@ -222,7 +226,7 @@ void CarAiBasic::set_back_lights(engine::Color c) {
 
 void CarAiBasic::Breaking() {
   const float step = dt();
-  if (brakeing || StopRedLight) {
+  if (must_stop()) {
     if (lastSpeedOfBreaking == 0) lastSpeedOfBreaking = Speed;
     if (Speed > kStoppedSpeed) {
       Speed = engine::lerp(Speed, 0.0f, step * kBrakeRate);
@@ -246,6 +250,173 @@ void CarAiBasic::Breaking() {
     set_back_lights(BackLightColors[0]);
 }
 
+// ---- Junctions ---------------------------------------------------------------------------
+
+JunctionWay CarAiBasic::way_ahead() const {
+  const SceneObject& o = object();
+  const Vec3 tail = o.position() - o.forward() * kHalfCar;
+  JunctionWay way = way_across(tail, NextPath.get());
+  if (!way.valid() && JunctionExit && NextPath.get() == JunctionExit.get()) {
+    // Past its last turn point, on the stretch out to the lane beyond.
+    way.points = {tail, JunctionExit->position()};
+    way.exit = JunctionExit.get();
+  }
+  return way;
+}
+
+void CarAiBasic::leave_junction() {
+  JunctionExit.reset();
+  JunctionFrom.reset();
+  GiveWay = false;
+  GiveWayTo.reset();
+}
+
+void CarAiBasic::update_junction() {
+  SceneObject* next = NextPath.get();
+  if (JunctionExit) {
+    if (!Crashed && next == JunctionExit.get()) return;  // the last stretch out
+    // Holds while it drives the way it took; sent another way, it decides again.
+    const bool same_way = !Crashed && is_turn_point(next) &&
+                          way_across(object().position(), next).exit == JunctionExit.get();
+    if (same_way) return;
+    leave_junction();
+  }
+  GiveWay = false;
+  GiveWayTo.reset();
+  if (!is_turn_point(next)) {
+    last_lane_point_ = NextPath;
+    JunctionFrom.reset();
+    return;
+  }
+  // At the mouth, the way chosen; a car close behind another decides as well as the first.
+  JunctionFrom = last_lane_point_;
+  if (Crashed || StopRedLight || SelectPlayer) return;
+  const JunctionWay mine = way_across(object().position(), next);
+  if (!mine.valid()) return;
+  if (CarAiBasic* other = crossing_traffic(mine)) {
+    GiveWay = true;
+    GiveWayTo = &other->object();
+    return;
+  }
+  JunctionExit = mine.exit;
+}
+
+CarAiBasic* CarAiBasic::crossing_traffic(const JunctionWay& mine) const {
+  AiControl* m = manager();
+  if (!m) return nullptr;
+  const Vec3 here = object().position();
+  for (const ObjRef& r : m->AllCarsInCity) {
+    SceneObject* o = r.get();
+    auto* ai = o ? o->get_component<CarAiBasic>() : nullptr;
+    if (!ai || ai == this || !ai->JunctionExit || ai->Crashed || !o->active_in_hierarchy())
+      continue;
+    // A car ahead from the same lane only leads the way: the front sensor keeps the distance.
+    if (ai->JunctionFrom && ai->JunctionFrom == last_lane_point_) continue;
+    if (engine::distance(o->position(), here) > kJunctionReach) continue;
+    if (ways_meet(mine, ai->way_ahead(), kWayClearance)) return ai;
+  }
+  return nullptr;
+}
+
+bool CarAiBasic::blocked_ahead() const {
+  if (!brakeing) return false;
+  if (!JunctionExit) return true;
+  for (const ObjRef& r : GetBrakingObj) {
+    const SceneObject* o = r.get();
+    if (!o) continue;
+    const auto* ai = o->get_component_in_parent<CarAiBasic>();
+    if (!ai || !ai->GiveWay || ai->JunctionFrom == JunctionFrom) return true;
+  }
+  return false;
+}
+
+// ---- Why the car stands ---------------------------------------------------------------------
+
+CarAiBasic::StopReason CarAiBasic::why_stopped() const {
+  return reason(0);
+}
+
+CarAiBasic::StopReason CarAiBasic::reason(int depth) const {
+  if (Crashed) return StopReason::Crashed;
+  if (SelectPlayer) return StopReason::TakenByPlayer;
+  if (blocked_ahead()) return blocker_reason(depth);
+  if (StopRedLight) return StopReason::RedLight;
+  if (GiveWay) {
+    const SceneObject* o = GiveWayTo.get();
+    const auto* ai = o ? o->get_component<CarAiBasic>() : nullptr;
+    if (ai && depth < kLongestQueue) {
+      const StopReason r = ai->reason(depth + 1);
+      if (r == StopReason::Player || r == StopReason::Wreck) return r;
+    }
+    return StopReason::GiveWay;
+  }
+  return StopReason::None;
+}
+
+CarAiBasic::StopReason CarAiBasic::blocker_reason(int depth) const {
+  const SceneObject* player = playerTrans.get();
+  StopReason found = StopReason::Traffic;
+  auto rank = [](StopReason r) {
+    switch (r) {
+      case StopReason::Player:
+        return 3;
+      case StopReason::Wreck:
+        return 2;
+      case StopReason::Pedestrian:
+        return 1;
+      default:
+        return 0;
+    }
+  };
+  for (const ObjRef& ref : GetBrakingObj) {
+    SceneObject* o = ref.get();
+    if (!o) continue;
+    const SceneObject* root = o->root();
+    StopReason r = StopReason::Traffic;
+    if (o->compare_tag("Player") || o->compare_tag("Motor") ||
+        (player && (root == player || player->is_child_of(root)))) {
+      r = StopReason::Player;
+    } else if (o->compare_tag("Pepol_AI")) {
+      r = StopReason::Pedestrian;
+    } else if (const auto* ai = o->get_component_in_parent<CarAiBasic>()) {
+      if (ai->Crashed) {
+        r = StopReason::Wreck;
+      } else if (depth < kLongestQueue) {
+        const StopReason ahead = ai->reason(depth + 1);
+        if (ahead == StopReason::Player || ahead == StopReason::Wreck) r = ahead;
+      }
+    } else if (o->compare_tag("Car") || o->compare_tag("CollObj")) {
+      r = StopReason::Wreck;  // a car nobody drives
+    }
+    if (rank(r) > rank(found)) found = r;
+  }
+  return found;
+}
+
+const char* CarAiBasic::reason_name(StopReason r) {
+  switch (r) {
+    case StopReason::None:
+      return "none";
+    case StopReason::Crashed:
+      return "crashed";
+    case StopReason::TakenByPlayer:
+      return "taken by the player";
+    case StopReason::Player:
+      return "the player";
+    case StopReason::Wreck:
+      return "a wreck";
+    case StopReason::Pedestrian:
+      return "a pedestrian";
+    case StopReason::Traffic:
+      return "traffic";
+    case StopReason::RedLight:
+      return "a red light";
+    case StopReason::GiveWay:
+      return "giving way";
+  }
+  return "none";
+}
+
 // ---- Parking and waking --------------------------------------------------------------------
 
 void CarAiBasic::CarDeactive() {
@@ -258,6 +429,7 @@ void CarAiBasic::CarDeactive() {
   }
   if (ActiveCounter) CounterStepActiveCar += 1;
   brakeing = false;
+  leave_junction();
   GetOtherCar.reset();
   GetLastDriver.reset();
   if (m) AiControl::take_slot(BigCar ? m->BigCarDeactives : m->CarDeactives, &object());
@@ -308,6 +480,8 @@ void CarAiBasic::CarActive() {
   brakingTagedCounter = 0;
   stopMove = false;
   lastSpeedOfBreaking = 0;
+  leave_junction();
+  last_lane_point_.reset();
   for (ObjRef& r : GetBrakingObj) r.reset();
   GetBrakingObj.clear();
   if (AIDeriverPoints* s = seat()) s->Exit = false;
@@ -417,7 +591,16 @@ void CarAiBasic::on_contact_begin(const engine::Contact& c) {
     b->set_constraints(engine::kFreezeNone);
     b->set_kinematic(false);  // the crash hands the body to the simulation
     set_wheels(true);
+    // Brakes on at the crash: a wreck left on free wheels rolls on down the street into the
+    // traffic ahead.
+    hold_brakes();
   }
+}
+
+void CarAiBasic::hold_brakes() {
+  if (auto* info = object().get_component<CarsInfoController>())
+    for (const auto& w : info->Wheels)
+      if (w) w->brake_torque = info->MaxBreakTorque;
 }
 
 void CarAiBasic::mark_hit_point(Vec3 at) {
@@ -458,10 +641,9 @@ void CarAiBasic::ExitDriverAcc() {
   if (auto* info = object().get_component<CarsInfoController>()) {
     // A driver pulled out leaves by the door the player opened (set by the car's record).
     if (!ExitTheft || !DriverDoor) info->ChakeDoorsFree(Driver.get(), false);
-    // Left with its brakes on, as the player leaves a car: a wreck on free wheels rocks on.
-    for (const auto& w : info->Wheels)
-      if (w) w->brake_torque = info->MaxBreakTorque;
   }
+  // Left with its brakes on, as the player leaves a car: a wreck on free wheels rocks on.
+  hold_brakes();
   if (DriverDoor) {
     DriverRndReactionAcc();
     if (pep) pep->GetDoorPos = DriverDoor;
@@ -564,6 +746,10 @@ void CarAiBasic::list_fields(engine::FieldList& f) {
   f.add("MainMtl", MainMtl);
   f.add("LODMtl", LODMtl);
   f.add("CarChap", CarChap);
+  f.add("GiveWay", GiveWay);
+  f.add("GiveWayTo", GiveWayTo);
+  f.add("JunctionExit", JunctionExit);
+  f.add("JunctionFrom", JunctionFrom);
 }
 
 void CarAiBasic::list_methods(engine::MethodList& m) {

@@ -18,6 +18,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Light.h"
+#include "game/population/JunctionWay.h"
 
 namespace game {
 
@@ -97,6 +98,30 @@ class CarAiBasic : public engine::Behaviour {
   std::string LODMtl;                        // the distant model's paint material name
   bool CarChap = false;                      // overturned
 
+  // ---- Junctions ------------------------------------------------------------------------
+  // At a junction's mouth a car takes its way across only when no car already on the
+  // junction has a way that crosses or merges with it; else it gives way at the mouth.
+  bool GiveWay = false;  // waiting at a junction's mouth for a car on a crossing way
+  ObjRef GiveWayTo;      // that car
+  ObjRef JunctionExit;   // the lane point beyond the junction this car has taken its way to
+  ObjRef JunctionFrom;   // the lane point at the junction's mouth it came from
+
+  // Why the car is held where it is, following a queue or a give-way to its end: a car
+  // waiting behind one that stops for the player stops for the player too.
+  enum class StopReason {
+    None,           // nothing holds it
+    Crashed,        // it is a wreck itself
+    TakenByPlayer,  // the player is taking it
+    Player,         // the player, on foot or in his vehicle, stands in its way
+    Wreck,          // a wreck or a car nobody drives stands in its way
+    Pedestrian,     // a pedestrian is in front of it
+    Traffic,        // the traffic ahead stands
+    RedLight,       // a red light holds it
+    GiveWay,        // it gives way at a junction
+  };
+  StopReason why_stopped() const;
+  static const char* reason_name(StopReason r);
+
   // ---- Operations ------------------------------------------------------------------
   void CarActive();
   void CarDeactive();
@@ -122,6 +147,8 @@ class CarAiBasic : public engine::Behaviour {
   void list_methods(engine::MethodList& m) override;
 
   AiControl* manager() const;
+  // The way across the junction still ahead of the car, from its tail; invalid elsewhere.
+  JunctionWay way_ahead() const;
   // Moves along the facing, with the frame rule applied; public so tests can drive it.
   bool moves_this_frame(uint64_t frame) const;
 
@@ -134,8 +161,20 @@ class CarAiBasic : public engine::Behaviour {
   // The wheels only matter to a body the simulation moves: while the car is slid
   // by code they are off, and they come back for a crash or a new driver.
   void set_wheels(bool on);
+  void hold_brakes();
   // Where the driver goes to look after a crash, when nothing else named the spot.
   void mark_hit_point(engine::Vec3 at);
+  // At a junction's mouth: takes the way across or gives way; off the junction at its end.
+  void update_junction();
+  void leave_junction();
+  CarAiBasic* crossing_traffic(const JunctionWay& mine) const;
+  // Something in the front sensor the car must stop for. On its way across a junction the
+  // cars giving way at the other mouths stand clear of it and do not count.
+  bool blocked_ahead() const;
+  bool must_stop() const { return blocked_ahead() || StopRedLight || GiveWay; }
+  StopReason reason(int depth) const;
+  StopReason blocker_reason(int depth) const;
+  ObjRef last_lane_point_;  // the last lane point the car drove toward
   bool start_done_ = false;
   ObjRef hit_mark_;        // the car's own hit marker, moved to each new hit
   bool wheels_on_ = true;  // the wheel colliders' state as last set

@@ -64,13 +64,25 @@ void IntersectionControler::after_frame() {
     run_cycle();
     return;
   }
-  // Unseen: the cycle stands still, and far away the junction lets its cars go and sleeps.
+  // Unseen: the cycle stands still, and far away, or after a whole cycle unseen, the
+  // junction lets its cars go and sleeps.
+  unseen_for_ += dt();
   if (!Player) Player = world().main_camera_object();
   SceneObject* from = Player.get();
-  if (from && engine::distance(object().position(), from->position()) > MaxDis) {
-    Reset();
-    set_enabled(false);
-  }
+  const bool far = from && engine::distance(object().position(), from->position()) > MaxDis;
+  if (far || unseen_for_ > kLongestPause) sleep();
+}
+
+void IntersectionControler::sleep() {
+  Reset();
+  // Asleep, the lights regulate nothing: every head lets cars by, its lamp on amber.
+  for (const ObjList* group : {&TraficLightsG1, &TraficLightsG2})
+    for (const ObjRef& r : *group)
+      if (TrafficLights* t = head(r)) {
+        t->ConditionGreen = true;
+        t->YellowLight();
+      }
+  set_enabled(false);
 }
 
 void IntersectionControler::Reset() {
@@ -88,6 +100,7 @@ void IntersectionControler::ActiveOjs() {
 void IntersectionControler::on_became_visible() {
   set_enabled(true);
   Visible = true;
+  unseen_for_ = 0;
   ActiveOjs();
 }
 

@@ -3,8 +3,9 @@
 // cycle of its two groups of light heads: group 2 green for the first 25 s
 // (yellow from 18 s), then group 1 green until 45 s (yellow from 38 s), the
 // other group red. Out of view the cycle stands still; out of view and
-// farther than MaxDis from the player's camera it lets every waiting car go
-// and sleeps until it is seen again.
+// farther than MaxDis from the player's camera, or out of view for a whole
+// cycle, it lets every waiting car go and sleeps until it is seen again;
+// asleep, its heads let every car by.
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -24,6 +25,9 @@ class IntersectionControler : public engine::Behaviour {
 
   // Seconds of the cycle: group 2 turns yellow, group 1 turns green, group 1 turns yellow, over.
   static constexpr float kYellow2 = 18, kSwitch = 25, kYellow1 = 38, kCycle = 45;
+  // Seconds an unseen junction near the player keeps its cars waiting: a player who stands
+  // by with the camera turned away must not stop the traffic for good.
+  static constexpr float kLongestPause = kCycle;
 
   // ---- Fields, in the order the game declares them ----------------------------
   ObjList TraficLightsG1 = ObjList(2);  // light heads of group 1
@@ -50,8 +54,10 @@ class IntersectionControler : public engine::Behaviour {
  private:
   // Applies the cycle at Timer to the heads.
   void run_cycle();
+  void sleep();
   static void green(const ObjList& group, bool yellow);
   static void red(const ObjList& group);
+  float unseen_for_ = 0;  // seconds out of view since last seen
 };
 
 }  // namespace game

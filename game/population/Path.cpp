@@ -68,6 +68,13 @@ void Path::steer_traffic(SceneObject* entering) {
   // big-vehicle points serve big vehicles only.
   const bool serves = BigPath ? (!EmrgyPoint && ai->BigCar) : (!ai->BigCar || AllCarsUsed);
   if (!serves || NextPath.empty()) return;
+  // Not every car that touches the point is its traffic. A turn point serves the cars heading
+  // for it: one crossing it on another way through the junction keeps its way. A lane point
+  // serves the cars driving its way: one that has swung over the centre line would be turned
+  // round in the street.
+  if (ai->NextPath.get() != &object() &&
+      (MiniPath || glm::dot(ai->object().forward(), object().forward()) <= 0))
+    return;
   rndNextPath = random().range_int(0, static_cast<int>(NextPath.size()));
   if (SceneObject* next = NextPath[static_cast<size_t>(rndNextPath)].get()) {
     ai->NextPath = next;
@@ -82,11 +89,16 @@ void Path::on_trigger_enter(const engine::TriggerEvent& e) {
   SceneObject* entering = &e.other->object();
   getOther = entering;
   drop_destroyed();
+  // A traffic car comes in collider by collider: it is sent on once, by the first of them.
+  SceneObject* vehicle = entering->root();
+  const bool already_in =
+      std::any_of(ListObjInPath.begin(), ListObjInPath.end(),
+                  [&](const ObjRef& r) { return r->root() == vehicle && r->compare_tag("CarAI"); });
   if (std::none_of(ListObjInPath.begin(), ListObjInPath.end(),
                    [&](const ObjRef& r) { return r.get() == entering; }))
     ListObjInPath.push_back(entering);
   Empty = false;
-  steer_traffic(entering);
+  if (!already_in) steer_traffic(entering);
   SceneObject* root = entering->root();
   if (root->compare_tag("Car_AI_Police")) CarAIPoliceSetPaths(root, false);
   // The ambulance's routing is its own code's business; it reads this point's next points.

@@ -1,8 +1,9 @@
 #pragma once
-// One road point of the traffic graph. It hands a random next point to every
-// traffic car that drives into its trigger volume, keeps track of what is
-// inside it, and offers itself to the population manager as a place for new
-// or recycled cars while a camera sees it and nothing stands on it.
+// One road point of the traffic graph. It hands a random next point to the
+// traffic cars that drive into its trigger volume heading for it (a lane
+// point also to those driving its way), keeps track of what is inside it, and
+// offers itself to the population manager as a place for new or recycled cars
+// while a camera sees it and nothing stands on it.
 #include <vector>
 
 #include "engine/core/Behaviour.h"

@@ -224,6 +224,39 @@ TEST_F(BodyTest, AColliderFollowsTheBodyItHangsUnder) {
   EXPECT_EQ(c->attached_body(), nullptr) << "A's body removed";
 }
 
+// A collider switched on under a body is part of that body; once its object leaves the
+// body's hierarchy (a figure getting out of a car) it is the body's no more: it neither
+// reports the body nor holds it back where something stands against it.
+TEST_F(BodyTest, AColliderThatLeavesABodysHierarchyNoLongerMovesWithItOrHoldsIt) {
+  SceneObject* car = box("Car", {0, 5, 0}, {2, 1, 4}, 1000);
+  auto* body = car->get_component<RigidBody>();
+  body->set_use_gravity(false);
+  SceneObject* figure = car->add_child("Figure");
+  figure->set_local_position({3, 0, 0});
+  figure->add_component<BoxCollider>()->set_size({0.5f, 1, 0.4f});
+  step();
+  figure->set_parent(nullptr);
+  // Something stands where the figure stands, as its own capsule would.
+  box("Post", figure->position(), {0.4f, 1, 0.4f}, 0);
+  step();
+  auto hit = physics->raycast(figure->position() + Vec3(0, 3, 0), {0, -1, 0}, 3);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object, figure);
+  EXPECT_EQ(hit->body, nullptr) << "a collider of no body now";
+  body->set_velocity({0, 0, 2});
+  simulate(1);
+  EXPECT_NEAR(car->position().z, 2, 0.1f) << "the car moves off freely";
+  EXPECT_NEAR(figure->position().z, 0, 1e-4f) << "and the figure stays where it stood";
+
+  // Back under the car, on its other side, the same collider is part of the car again.
+  figure->set_parent(car);
+  figure->set_local_position({-3, 0, 0});
+  step();
+  hit = physics->raycast(figure->position() + Vec3(0, 3, 0), {0, -1, 0}, 3);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->body, body) << "a part of the car";
+}
+
 TEST_F(BodyTest, CentreOfMassMovesWithoutMovingTheObject) {
   SceneObject* o = box("Crate", {0, 5, 0}, {1, 1, 1}, 10);
   auto* body = o->get_component<RigidBody>();

@@ -7,6 +7,7 @@
 
 #include "WorldFixture.h"
 #include "content/CityLayers.h"
+#include "content/city/CityLogic.h"
 #include "content/city/CityLogicData.h"
 #include "content/city/RoadPointData.h"
 #include "content/city/WalkPointData.h"
@@ -125,28 +126,39 @@ class StreetView : public ::testing::Test {
   ContentWorld fx;
 };
 
-TEST_F(StreetView, a_street_level_camera_sees_every_road_and_walk_point_in_view_out_to_150_m) {
+// The crowd lives within the play camera's sight of its layers: points in view are seen
+// out to that reach and not beyond it.
+TEST_F(StreetView,
+       a_street_level_camera_sees_every_road_and_walk_point_in_view_out_to_the_crowds_reach) {
   const Vec3 at = w().find_with_tag("Player")->position();
   engine::Camera* cam = street_camera(at, 0);
   w().tick(1.0f / 60);
   const engine::Frustum view = cam->frustum();
   const Vec3 eye = cam->object().position();
-  int in_view = 0, behind = 0;
+  const float reach = kPopulationSight;
+  int in_view = 0, behind = 0, beyond = 0;
   for (SceneObject* o : w().objects()) {
     if (!o->get_component<RoadPointData>() && !o->get_component<WalkPointData>()) continue;
     auto* r = o->get_component<engine::MeshRenderer>();
-    float d = glm::length(o->position() - eye);
-    if (d > 150) continue;
+    const float d = glm::length(o->position() - eye);
+    const float ahead = glm::dot(o->position() - eye, cam->object().forward());
+    if (ahead > reach + 2) {
+      ++beyond;
+      EXPECT_FALSE(r->is_visible()) << o->name() << " at " << d << " m, beyond the crowd's reach";
+      continue;
+    }
+    if (d > reach - 2) continue;
     if (view.intersects(r->bounds())) {
       ++in_view;
       EXPECT_TRUE(r->is_visible()) << o->name() << " at " << d << " m";
-    } else if (glm::dot(o->position() - eye, cam->object().forward()) < -5) {
+    } else if (ahead < -5) {
       ++behind;
       EXPECT_FALSE(r->is_visible()) << o->name() << " is behind the camera";
     }
   }
   EXPECT_GT(in_view, 40);
   EXPECT_GT(behind, 40);
+  EXPECT_GT(beyond, 40);
 }
 
 TEST_F(StreetView, the_play_scene_has_a_sun_a_sky_and_daylight_fog) {

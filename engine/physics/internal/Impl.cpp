@@ -792,7 +792,8 @@ void Impl::sync_transforms() {
       const SceneObject& co = c->collider->object();
       if (co.transform_version() == c->seen_version) continue;
       c->seen_version = co.transform_version();
-      if (!same_scale(abs_scale(co), c->built_scale)) {
+      // Moved out from under this body (a figure stepping out of a car): it goes home anew.
+      if (!same_scale(abs_scale(co), c->built_scale) || attached_body(*c) != b) {
         mark_collider_dirty(c);
         continue;
       }
@@ -818,6 +819,17 @@ void Impl::sync_transforms() {
     if (c.actor.kind != ActorKind::Controller && !same_scale(abs_scale(co), c.built_scale)) {
       mark_collider_dirty(&c);
       continue;
+    }
+    // Moved in under a body, or a trigger from one body to another or none: home anew.
+    if (c.actor.kind == ActorKind::Static || c.actor.kind == ActorKind::Trigger) {
+      RigidBody* now = attached_body(c);
+      BodyRec* rides = now && now->live() ? now->rec_.get() : nullptr;
+      const bool moved_home =
+          c.actor.kind == ActorKind::Static ? rides != nullptr : rides != c.actor.body;
+      if (moved_home) {
+        mark_collider_dirty(&c);
+        continue;
+      }
     }
     place_standalone(c);
   }

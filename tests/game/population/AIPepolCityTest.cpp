@@ -33,6 +33,38 @@ TEST_F(AIPepolCityTest, AtAPointWithTwoWaysItNeverTurnsBackWhereItCameFrom) {
   }
 }
 
+// On a crossing a walker meets a car standing across its way: it turns back to the kerb it came
+// from rather than pressing on against the car, which would keep the car braking for it.
+struct StandingCarCase {
+  float car_speed;  // m/s
+  bool turns_back;
+};
+
+class StandingCarInTheWay : public AIPepolCityTest,
+                            public ::testing::WithParamInterface<StandingCarCase> {};
+
+TEST_P(StandingCarInTheWay, AWalkerMeetingAStandingCarTurnsBackToThePointItCameFrom) {
+  game::AIHPath* kerb = walk_point({0, 1, -6}, "Kerb");
+  game::AIHPath* far_kerb = walk_point({0, 1, 6}, "FarKerb");
+  game::AIPepolCity* p = pedestrian({0, 0, 0});
+  game::CarAiBasic* c = car({0, 0, 2});
+  frame();
+  p->ThisPath = &kerb->object();
+  p->NextPath = &far_kerb->object();
+  c->Rb->set_kinematic(false);  // its speed as the simulation has it
+  c->Rb->set_velocity({GetParam().car_speed, 0, 0});
+  engine::ControllerHit hit;
+  hit.object = &c->object();
+  hit.collider = c->object().get_component<engine::BoxCollider>();
+  hit.body = c->Rb.get();
+  p->on_controller_hit(hit);
+  EXPECT_EQ(p->NextPath.get(), GetParam().turns_back ? &kerb->object() : &far_kerb->object());
+}
+
+INSTANTIATE_TEST_SUITE_P(Crossings, StandingCarInTheWay,
+                         ::testing::Values(StandingCarCase{0, true},     // standing across it
+                                           StandingCarCase{8, false}));  // going by: a fright
+
 TEST_F(AIPepolCityTest, ADeadEndMakesItStandIdle) {
   game::AIHPath* end = walk_point({0, 1, 0});
   game::AIPepolCity* p = pedestrian({50, 0, 0});

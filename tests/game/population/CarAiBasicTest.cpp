@@ -204,6 +204,21 @@ TEST_F(CarAiBasicTest, ADrivingCarsWheelsAreOffAndACrashOrASimulatedBodyTurnsThe
   EXPECT_EQ(wheels_on(ws), 4);
 }
 
+TEST_F(CarAiBasicTest, ACrashedCarHoldsItsBrakesAndDoesNotRollOnDownTheStreet) {
+  game::CarAiBasic* c = driving_car(20);
+  auto ws = wheels(c);
+  auto* info = c->object().add_component<game::CarsInfoController>();
+  info->set_enabled(false);
+  for (auto* w : ws) info->Wheels.push_back(w);
+  frame();
+  SceneObject* other = world.create_object("Other");
+  other->set_tag("CarAI");
+  other->add_component<engine::BoxCollider>();
+  hard_hit(c, other);
+  ASSERT_TRUE(c->Crashed);
+  for (auto* w : ws) EXPECT_FLOAT_EQ(w->brake_torque, info->MaxBreakTorque) << w->object().name();
+}
+
 TEST_F(CarAiBasicTest, ACarTakenFromTheTrafficGetsItsWheelsBackAndAWreckKeepsTheOnesItLost) {
   game::CarAiBasic* taken = driving_car(20);
   auto taken_wheels = wheels(taken);

@@ -126,5 +126,67 @@ TEST_F(PathTest, AnEmptyDrawnNextPointFallsBackToTheFirst) {
   }
 }
 
+// Which of the cars that touch a point it sends on: a turn point only the car heading for it,
+// a lane point also the cars driving its way, and each car once however many of its colliders
+// come in.
+struct WhoCase {
+  bool turn_point;    // the point is a turn point inside a junction
+  bool heading_here;  // the car's next point is this one
+  float heading;      // degrees between the car's facing and the point's
+  bool sent_on;
+};
+
+class WhoIsSentOn : public PathTest, public ::testing::WithParamInterface<WhoCase> {};
+
+TEST_P(WhoIsSentOn, APointSendsOnOnlyItsOwnTraffic) {
+  const WhoCase k = GetParam();
+  make_manager();
+  game::Path* p = road_point({0, 1.5f, 30});
+  p->MiniPath = k.turn_point;
+  game::Path* next = road_point({0, 1.5f, 50}, "Next");
+  p->NextPath.push_back(&next->object());
+  game::Path* elsewhere = road_point({40, 1.5f, 30}, "Elsewhere");
+  game::CarAiBasic* c = car({100, 0, 0});
+  c->object().set_euler({0, k.heading, 0});
+  c->NextPath = k.heading_here ? &p->object() : &elsewhere->object();
+  p->on_trigger_enter(from(c->object()));
+  EXPECT_EQ(c->NextPath.get() == &next->object(), k.sent_on);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Traffic, WhoIsSentOn,
+    ::testing::Values(WhoCase{false, false, 0, true},     // a lane point: a car driving its way
+                      WhoCase{false, false, 80, true},    // or across it, still its way
+                      WhoCase{false, false, 180, false},  // not one swung over the centre line
+                      WhoCase{false, true, 180, true},    // unless heading for this very point
+                      WhoCase{true, false, 0, false},     // a turn point: not a car crossing it
+                      WhoCase{true, true, 90, true}));    // only the car heading for it
+
+TEST_F(PathTest, ACarIsSentOnOnceThoughItsCollidersComeInOneByOne) {
+  make_manager();
+  game::Path* p = road_point({0, 1.5f, 30});
+  std::vector<game::Path*> nexts;
+  for (int i = 0; i < 4; ++i) {
+    nexts.push_back(road_point({i * 10.0f, 1.5f, 50}, "Next" + std::to_string(i)));
+    p->NextPath.push_back(&nexts.back()->object());
+  }
+  game::CarAiBasic* c = car({100, 0, 0});
+  SceneObject* door = world.create_object("DoorPanel", &c->object());
+  door->set_tag("CarAI");
+  door->add_component<engine::BoxCollider>();
+  p->on_trigger_enter(from(c->object()));
+  SceneObject* first = c->NextPath.get();
+  ASSERT_NE(first, nullptr);
+  for (int i = 0; i < 12; ++i) {
+    p->on_trigger_enter(from(*door));
+    p->on_trigger_exit(from(*door));
+  }
+  EXPECT_EQ(c->NextPath.get(), first) << "the way drawn by its first collider holds";
+  p->on_trigger_exit(from(c->object()));
+  c->NextPath = &p->object();
+  p->on_trigger_enter(from(c->object()));
+  EXPECT_NE(c->NextPath.get(), &p->object()) << "on its next visit it is sent on again";
+}
+
 }  // namespace
 }  // namespace population_test

@@ -236,6 +236,45 @@ TEST_F(TrafficLightsTest, UnseenAndFarTheJunctionReleasesItsCarsAndSleepsUntilSe
   EXPECT_TRUE(s->enabled());
 }
 
+// A player standing by with the camera turned away does not stop the traffic for good: unseen
+// for a whole cycle, the junction lets its cars go and sleeps, its heads letting every car by,
+// and seen again it runs on from where it stood.
+TEST_F(TrafficLightsTest, UnseenForAWholeCycleNearThePlayerTheJunctionLetsItsCarsGoAndSleeps) {
+  frame();
+  run_from(9);
+  game::CarAiBasic* held = traffic_car({0, 0, -16}, {0, 0, 1});
+  simulate_until(10);
+  ASSERT_TRUE(held->StopRedLight);
+  junction->on_became_invisible();
+  const float paused = junction->Timer;
+  camera->set_position({0, 0, 60});  // unseen, well within MaxDis
+  simulate(game::IntersectionControler::kLongestPause - 1);
+  EXPECT_TRUE(held->StopRedLight) << "a pause shorter than a cycle keeps it waiting";
+  EXPECT_TRUE(junction->enabled());
+  simulate(2);
+  EXPECT_FALSE(held->StopRedLight) << "a whole cycle unseen lets it go";
+  EXPECT_FALSE(junction->enabled()) << "and the junction sleeps";
+  for (auto* t : {n, s, e, w}) {
+    EXPECT_TRUE(t->ConditionGreen) << t->object().name() << " lets cars by while asleep";
+    EXPECT_EQ(lamp(t), Lamp::Yellow);
+  }
+  game::CarAiBasic* arriving = traffic_car({16, 0, 0}, {-1, 0, 0});  // through head E
+  bool stopped = false;
+  for (int f = 0; f < 90; ++f) {
+    frame();
+    stopped = stopped || arriving->StopRedLight;
+  }
+  EXPECT_FALSE(stopped) << "a car arriving at a sleeping junction drives on";
+  EXPECT_LT(arriving->object().position().x, 5);
+  EXPECT_FLOAT_EQ(junction->Timer, paused);
+
+  junction->on_became_visible();
+  frame();
+  EXPECT_NEAR(junction->Timer, paused + kFrame, 1e-4f) << "seen again, it runs on";
+  EXPECT_FALSE(n->ConditionGreen) << "group 1 red again";
+  EXPECT_TRUE(e->ConditionGreen);
+}
+
 TEST_F(TrafficLightsTest, ACarLeavingTheJunctionThroughARedStopLineVolumeIsNotHeld) {
   frame();
   run_from(5);
