@@ -68,15 +68,19 @@ TEST_F(RecycleOntoQueue, ARecycledCarIsPlacedOnlyWhereItsWholeBodyFits) {
   simulate(0.1f);
   ASSERT_TRUE(point->get_component<game::Path>()->Empty) << "the queued car is outside the trigger";
 
-  float fastest = 0;
-  bool placed_on_it = false;
-  run_until(8, [&] {
-    queued->StopRedLight = true;  // the light stays red
-    // Only this point is on offer.
+  // Only this point is on offer, from the first frame on.
+  auto only_this_point = [&] {
     std::vector<SceneObject*> others;
     for (const auto& r : manager->CarPaths)
       if (r && r.get() != point) others.push_back(r.get());
     for (SceneObject* o : others) manager->remove_car_path(o);
+  };
+  only_this_point();
+  float fastest = 0;
+  bool placed_on_it = false;
+  run_until(8, [&] {
+    queued->StopRedLight = true;  // the light stays red
+    only_this_point();
     fastest = std::max(fastest, fastest_body());
     SceneObject& p = parked->object();
     if (p.active_in_hierarchy() && overlap(body_box(p), body_box(queued->object())))
@@ -91,10 +95,7 @@ TEST_F(RecycleOntoQueue, ARecycledCarIsPlacedOnlyWhereItsWholeBodyFits) {
   Vec3 on = queued->object().position() + point->forward() * 20.0f;
   queued->object().set_position(on);
   ASSERT_TRUE(run_until(8, [&] {
-    std::vector<SceneObject*> others;
-    for (const auto& r : manager->CarPaths)
-      if (r && r.get() != point) others.push_back(r.get());
-    for (SceneObject* o : others) manager->remove_car_path(o);
+    only_this_point();
     fastest = std::max(fastest, fastest_body());
     return parked->object().active_self();
   })) << "recycled once there is room";

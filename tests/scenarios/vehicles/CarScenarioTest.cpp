@@ -340,6 +340,10 @@ TEST_F(CarScenario, AtFullLockAt120EachParkedModelSlidesAndLosesSpeed) {
 }
 
 TEST_F(CarScenario, AtTheWheelOfEachParkedModelThePlayersHeadStaysUnderTheRoof) {
+  // No traffic: a truck passing as the player taps would be the car he boards.
+  auto* population = world.find_with_tag("AI_Control")->get_component<game::AiControl>();
+  population->RemoveAllAI();
+  population->set_enabled(false);
   for (const char* model_name : kParkedModels) {
     SCOPED_TRACE(model_name);
     SceneObject* fresh = park_model_here(model_name);
