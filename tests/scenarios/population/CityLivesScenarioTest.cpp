@@ -172,6 +172,9 @@ TEST_F(CityLives, MovingFiveHundredMetresParksWhatIsLeftBehindAndBringsItBackAtT
     player->set_position(from + first * (20.0f * along_first) +
                          second * (20.0f * static_cast<float>(step - along_first)));
     for (int f = 0; f < 30; ++f) {
+      // The manager places what it wakes by the camera as it stands during the frame: the
+      // rig swings after the player's jump in the same frame, so either end may be the one.
+      const engine::Vec3 cam_before = camera_position();
       world.tick(options.frame_seconds);
       ASSERT_LE(manager->AllCarsInCity.size(), 7u);
       ASSERT_LE(manager->AllPepolInCity.size(), 7u);
@@ -185,9 +188,13 @@ TEST_F(CityLives, MovingFiveHundredMetresParksWhatIsLeftBehindAndBringsItBackAtT
               << "a new car appears beyond 100 m";
         } else if (!it->second && now) {
           ++woken;
-          float d = engine::distance(o->position(), cam);
-          EXPECT_GT(d, 79.0f);
-          EXPECT_LT(d, 101.0f);
+          auto in_band = [&](engine::Vec3 c) {
+            const float d = engine::distance(o->position(), c);
+            return d > 79.0f && d < 101.0f;
+          };
+          EXPECT_TRUE(in_band(cam_before) || in_band(cam))
+              << engine::distance(o->position(), cam_before) << " m, then "
+              << engine::distance(o->position(), cam) << " m from the camera";
         } else if (it->second && !now) {
           ++parked;
           EXPECT_GT(c->Dis, c->MaxDis) << "parked only beyond its distance";
