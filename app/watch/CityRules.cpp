@@ -57,14 +57,17 @@ const SceneObject* players_vehicle(WatchFrame& frame) {
 
 // What the car itself says holds it, for the report.
 std::string stop_reason(const game::CarAiBasic& ai) {
-  if (ai.StopRedLight) return " (held at a red light)";
-  if (!ai.brakeing) return "";
+  const std::string says =
+      std::string(" (it says: ") + game::CarAiBasic::reason_name(ai.why_stopped()) + ")";
+  if (ai.StopRedLight) return " (held at a red light)" + says;
+  if (!ai.brakeing) return says;
   for (const auto& o : ai.GetBrakingObj)
     if (SceneObject* what = o.get()) {
       const SceneObject* root = what->root();
-      return " (braking for " + root->name() + " at " + format_position(root->position()) + ")";
+      return " (braking for " + root->name() + " at " + format_position(root->position()) + ")" +
+             says;
     }
-  return " (braking)";
+  return " (braking)" + says;
 }
 
 }  // namespace
@@ -197,7 +200,11 @@ void TrafficMovesRule::check(WatchFrame& frame) {
   const Vec3 player_at = player ? player->position() : Vec3(0);
   for (Car& c : traffic) {
     const SceneObject& car = *c.v->object;
-    c.held = c.ai->SelectPlayer || (player && in_lane_ahead(car, player_at, kReach, kLaneHalf)) ||
+    // The car's own account counts where it names a cause: the player or a wreck.
+    const auto why = c.ai->why_stopped();
+    using Why = game::CarAiBasic::StopReason;
+    c.held = why == Why::Player || why == Why::Wreck || why == Why::TakenByPlayer ||
+             c.ai->SelectPlayer || (player && in_lane_ahead(car, player_at, kReach, kLaneHalf)) ||
              std::any_of(obstacles.begin(), obstacles.end(), [&](const SceneObject* o) {
                return in_lane_ahead(car, o->position(), kReach, kLaneHalf);
              });
