@@ -2,6 +2,8 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiImage.h"
 #include "game/player/Player.h"
@@ -37,8 +39,45 @@ void VirtualJoyStick::centre() {
   place_knob({0, 0});
 }
 
-void VirtualJoyStick::on_pointer_down(const engine::PointerEvent& e) {
+void VirtualJoyStick::push_started() {
   if (PlayerHelpSc && PlayerHelpSc->m_Character) PlayerHelpSc->m_Character->StopMoveing = false;
+}
+
+void VirtualJoyStick::let_go() {
+  centre();
+  if (PlayerHelpSc) {
+    PlayerHelpSc->ActiveMove = false;
+    if (PlayerHelpSc->m_Character) PlayerHelpSc->m_Character->StopMoveing = true;
+  }
+}
+
+engine::Vec2 VirtualJoyStick::panel_size() const {
+  auto* rect = object().get_component<engine::RectTransform>();
+  return rect ? rect->size() : engine::Vec2(0, 0);
+}
+
+void VirtualJoyStick::on_frame() {
+  if (finger_down_) return;  // a finger on the stick wins over the keys
+  auto* input = world().system<engine::InputSystem>();
+  if (!input) return;
+  engine::Vec3 d(input->axis("Horizontal"), 0, input->axis("Vertical"));
+  if (glm::length(d) > 1) d = glm::normalize(d);
+  if (glm::length(d) > 0) {
+    if (!keys_pushing_) push_started();
+    keys_pushing_ = true;
+    if (PlayerHelpSc) PlayerHelpSc->ActiveMove = true;
+    input_direction_ = d;
+    place_knob(panel_size());
+  } else if (keys_pushing_) {
+    keys_pushing_ = false;
+    let_go();
+  }
+}
+
+void VirtualJoyStick::on_pointer_down(const engine::PointerEvent& e) {
+  finger_down_ = true;
+  keys_pushing_ = false;
+  push_started();
   on_pointer_drag(e);
 }
 
@@ -54,11 +93,8 @@ void VirtualJoyStick::on_pointer_drag(const engine::PointerEvent& e) {
 }
 
 void VirtualJoyStick::on_pointer_up(const engine::PointerEvent&) {
-  centre();
-  if (PlayerHelpSc) {
-    PlayerHelpSc->ActiveMove = false;
-    if (PlayerHelpSc->m_Character) PlayerHelpSc->m_Character->StopMoveing = true;
-  }
+  finger_down_ = false;
+  let_go();
 }
 
 void VirtualJoyStick::list_fields(engine::FieldList& f) {

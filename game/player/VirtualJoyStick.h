@@ -2,7 +2,8 @@
 // The on-screen joystick of the on-foot panel: a finger pressed and dragged
 // on its background image gives a direction (x right, z forward, at most 1
 // long) over the whole rectangle, the knob follows, and PlayerHelp is told
-// whether a finger is down.
+// whether a finger is down. On a desktop the arrow keys or W, A, S, D push it
+// the same way while no finger holds it.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
@@ -36,6 +37,7 @@ class VirtualJoyStick : public engine::Behaviour, public engine::PointerHandler 
   void centre();
 
   void on_first_frame() override;
+  void on_frame() override;
   void list_fields(engine::FieldList& f) override;
   void on_pointer_down(const engine::PointerEvent& e) override;
   void on_pointer_drag(const engine::PointerEvent& e) override;
@@ -43,7 +45,12 @@ class VirtualJoyStick : public engine::Behaviour, public engine::PointerHandler 
 
  private:
   void place_knob(engine::Vec2 size);
+  void push_started();
+  void let_go();
+  engine::Vec2 panel_size() const;
   engine::Vec3 input_direction_{0, 0, 0};  // x right, z forward, y 0
+  bool finger_down_ = false;               // a finger holds the stick
+  bool keys_pushing_ = false;              // the keyboard pushes it
 };
 
 }  // namespace game

@@ -45,6 +45,19 @@ TEST_F(WalkScenario, TenSecondsOfStickWalkTheStreetAtTheWalkSpeed) {
   EXPECT_NEAR(player_obj->position().y, from.y, 0.2f) << "on the street";
 }
 
+TEST_F(WalkScenario, OnADesktopTheWKeyWalksAsTheStickDoesAndLettingGoStops) {
+  const engine::Vec3 from = player_obj->position();
+  script("+1 key_down W\n+301 key_up W");
+  simulate(5.1f);
+  const float walked = flat_distance(player_obj->position(), from);
+  EXPECT_GT(walked, engine::clips::kWalkSpeed * 5 * 0.7f);
+  EXPECT_LT(walked, engine::clips::kWalkSpeed * 5 * 1.1f);
+  simulate(1);
+  const engine::Vec3 at = player_obj->position();
+  simulate(0.5f);
+  EXPECT_LT(flat_distance(player_obj->position(), at), 0.1f) << "the key let go stops him";
+}
+
 TEST_F(WalkScenario, RunningGoesFartherThanWalking) {
   script("+1 click BtnSpeed");
   simulate(0.1f);
