@@ -83,17 +83,11 @@ void AudioSource::unpause() {
 }
 
 void AudioSource::check_inputs() {
-  auto keep = [this](float& value, float& good, const char* name) {
-    if (accept_input(is_finite(value), name))
-      good = value;
-    else
-      value = good;
-  };
-  keep(volume, good_.volume, "volume");
-  keep(pitch, good_.pitch, "pitch");
-  keep(spatial_blend, good_.spatial_blend, "spatial_blend");
-  keep(min_distance, good_.min_distance, "min_distance");
-  keep(max_distance, good_.max_distance, "max_distance");
+  keep_finite(volume, good_.volume, "volume");
+  keep_finite(pitch, good_.pitch, "pitch");
+  keep_finite(spatial_blend, good_.spatial_blend, "spatial_blend");
+  keep_finite(min_distance, good_.min_distance, "min_distance");
+  keep_finite(max_distance, good_.max_distance, "max_distance");
 }
 
 void AudioSource::play_one_shot(std::shared_ptr<AudioClip> one_shot, float volume_scale) {

@@ -46,6 +46,15 @@ class Component {
   // For engine facilities at their boundary: true when `ok`; otherwise the value
   // is refused and this component logs its first refusal (InputCheck.h).
   bool accept_input(bool ok, const char* setter) { return ok || refuse_input(setter); }
+  // For public fields read at each step: a finite `value` becomes the last good one,
+  // a non-finite one is put back to it (and refused as above).
+  template <class T>
+  void keep_finite(T& value, T& last_good, const char* field) {
+    if (accept_input(is_finite(value), field))
+      last_good = value;
+    else
+      value = last_good;
+  }
 
  private:
   friend class SceneObject;

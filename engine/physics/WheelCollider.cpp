@@ -461,20 +461,14 @@ WheelCollider::WheelCollider(const WheelCollider& o)
       good_(o.good_) {}
 
 void WheelCollider::check_inputs() {
-  auto keep = [this](auto& value, auto& good, const char* name) {
-    if (accept_input(is_finite(value), name))
-      good = value;
-    else
-      value = good;
-  };
-  keep(radius, good_.radius, "radius");
-  keep(mass, good_.mass, "mass");
-  keep(suspension_distance, good_.suspension_distance, "suspension_distance");
-  keep(motor_torque, good_.motor_torque, "motor_torque");
-  keep(brake_torque, good_.brake_torque, "brake_torque");
-  keep(steer_angle, good_.steer_angle, "steer_angle");
-  keep(wheel_damping_rate, good_.wheel_damping_rate, "wheel_damping_rate");
-  keep(center, good_.center, "center");
+  keep_finite(radius, good_.radius, "radius");
+  keep_finite(mass, good_.mass, "mass");
+  keep_finite(suspension_distance, good_.suspension_distance, "suspension_distance");
+  keep_finite(motor_torque, good_.motor_torque, "motor_torque");
+  keep_finite(brake_torque, good_.brake_torque, "brake_torque");
+  keep_finite(steer_angle, good_.steer_angle, "steer_angle");
+  keep_finite(wheel_damping_rate, good_.wheel_damping_rate, "wheel_damping_rate");
+  keep_finite(center, good_.center, "center");
 }
 
 void WheelCollider::on_attach() {

@@ -81,6 +81,13 @@ class CarScenario : public PlayRun {
 
   SceneObject* panel(const char* name) { return world.find_by_name(name); }
 
+  // The city's traffic and crowd removed and kept away, as a level clears the streets.
+  void clear_the_streets() {
+    auto* population = world.find_with_tag("AI_Control")->get_component<game::AiControl>();
+    population->RemoveAllAI();
+    population->set_enabled(false);
+  }
+
   // Puts a fresh car of the template where the first parked car stood (that one gone).
   SceneObject* park_model_here(const char* template_name) {
     if (!spot_taken_) {
@@ -214,9 +221,7 @@ TEST_F(CarScenario, AtSpeedThePlayerJumpsOut) {
 
 TEST_F(CarScenario, DivingOutAt100ThePlayerFliesOnWithTheCarRollsAndGetsUp) {
   // An empty street, as a level clears it: a car waiting in the lane ahead would stop him.
-  auto* population = world.find_with_tag("AI_Control")->get_component<game::AiControl>();
-  population->RemoveAllAI();
-  population->set_enabled(false);
+  clear_the_streets();
   take_car();
   script("+1 press BtnGas");
   ASSERT_TRUE(run_until(20, [&] { return model->ShowSpeed >= 100; }));
@@ -300,9 +305,7 @@ TEST_F(CarScenario, AtFullLockAt120EachParkedModelSlidesAndLosesSpeed) {
   // edge to 120 km/h, then the wheel hard right onto the open ground beyond it, the gas
   // still held. Sliding tyres cost speed: the car must not drive on faster through it.
   // The city's traffic switched off, as a level does: the car runs on an empty street.
-  auto* population = world.find_with_tag("AI_Control")->get_component<game::AiControl>();
-  population->RemoveAllAI();
-  population->set_enabled(false);
+  clear_the_streets();
   for (const char* model_name : kParkedModels) {
     SCOPED_TRACE(model_name);
     SceneObject* fresh = park_model_here(model_name);
@@ -341,9 +344,7 @@ TEST_F(CarScenario, AtFullLockAt120EachParkedModelSlidesAndLosesSpeed) {
 
 TEST_F(CarScenario, AtTheWheelOfEachParkedModelThePlayersHeadStaysUnderTheRoof) {
   // No traffic: a truck passing as the player taps would be the car he boards.
-  auto* population = world.find_with_tag("AI_Control")->get_component<game::AiControl>();
-  population->RemoveAllAI();
-  population->set_enabled(false);
+  clear_the_streets();
   for (const char* model_name : kParkedModels) {
     SCOPED_TRACE(model_name);
     SceneObject* fresh = park_model_here(model_name);
