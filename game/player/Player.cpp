@@ -17,6 +17,7 @@
 #include "game/gamestate/GameState.h"
 #include "game/player/FreeCameraPlayer.h"
 #include "game/player/PlayerHelp.h"
+#include "game/player/PlayerShooting.h"
 #include "game/population/AiControl.h"
 #include "game/utilities/Partner.h"
 #include "game/vehicles/CarController.h"
@@ -52,7 +53,7 @@ void Player::on_first_frame() {
   }
   if (engine::SceneObject* gs = w.find_with_tag("GameState"))
     GameStateSc = gs->get_component<GameState>();
-  PlayerShootingSc = find_partner(&object(), not_built::PlayerShooting);
+  PlayerShootingSc = object().get_component<PlayerShooting>();
   if (CameraPlayer) CameraPlayerScript = CameraPlayer->get_component<FreeCameraPlayer>();
   if (GameStateSc) GameStateSc->CameraPlayerScript = CameraPlayerScript;
   if (!AiControlSc)
@@ -151,34 +152,6 @@ void Player::on_foot_block() {
 void Player::StopMove() {
   if (!StopMoveing) return;
   damp_forward(0, forward_param(), 4 * dt());
-}
-
-void Player::low_health_pulse() {
-  const engine::Component* displays[] = {TxtHealth.get(), Healthbar.get()};
-  for (const engine::Component* display : displays) {
-    if (!display) continue;
-    engine::Behaviour* pulse = find_partner(&display->object(), not_built::HealthTextAction);
-    if (!pulse) continue;
-    pulse->set_enabled(true);
-    set_partner_field(pulse, "Timer", 0.0f);
-    set_partner_field(pulse, "ActiveHealth", true);
-  }
-}
-
-void Player::weapon_keys() {
-  auto* input = world().system<engine::InputSystem>();
-  if (!input) return;
-  if (input->key_pressed(engine::Key::Tab))
-    call_partner(find_partner(&object(), not_built::WeaponsList), "CurrentGuns");
-  if (input->key_pressed(engine::Key::R)) {
-    engine::Component* gun = find_partner(Weapon.get(), not_built::Weapons);
-    if (gun && partner_float(gun, "BulletsInGun", 0) < partner_float(gun, "NumBullet", 0))
-      Reloadbtn();
-  }
-}
-
-void Player::Reloadbtn() {
-  call_partner(find_partner(Weapon.get(), not_built::Weapons), "SetReloading");
 }
 
 // ---- Movement ---------------------------------------------------------------------------
@@ -403,6 +376,8 @@ void Player::list_fields(engine::FieldList& f) {
   f.add("ExitCarBool_L", ExitCarBool_L);
   f.add("ExitCarBool_R", ExitCarBool_R);
   f.add("SetExitFast", SetExitFast);
+  list_health_fields(f);
+  list_combat_fields(f);
   list_vehicle_fields(f);
 }
 
@@ -415,7 +390,8 @@ void Player::list_methods(engine::MethodList& m) {
   m.add("resetJoy", [this] { resetJoy(); });
   m.add("DeactiveThis", [this] { DeactiveThis(); });
   m.add("addRb", [this] { addRb(); });
-  m.add("Reloadbtn", [this] { Reloadbtn(); });
+  list_health_methods(m);
+  list_combat_methods(m);
   list_vehicle_methods(m);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
@@ -17,6 +18,7 @@ class Animator;
 class CharacterController;
 class CapsuleCollider;
 class RigidBody;
+class UiButton;
 class UiImage;
 class UiText;
 }  // namespace engine
@@ -29,6 +31,8 @@ class FreeCameraPlayer;
 class PlayerHelp;
 class CarController;
 class CarsInfoController;
+class PlayerShooting;
+class Weapons;
 
 class Player : public engine::Behaviour {
   ENGINE_COMPONENT(Player)
@@ -63,9 +67,9 @@ class Player : public engine::Behaviour {
   std::vector<ObjRef> FootSteps;                     // the two foot objects carrying FootStep
   ObjRef FristFade;                    // a screen-fade object faded in at start (may be empty)
   std::vector<ObjRef> ActorFallowing;  // mission actors that follow the player
-  engine::Ref<engine::Behaviour> PlayerShootingSc;  // the shooting behaviour on this object
-  engine::Ref<GameState> GameStateSc;               // the game state
-  bool WaitingFalling = false;                      // gravity is suspended while true (3 s grace)
+  engine::Ref<PlayerShooting> PlayerShootingSc;   // the shooting behaviour on this object
+  engine::Ref<GameState> GameStateSc;             // the game state
+  bool WaitingFalling = false;                    // gravity is suspended while true (3 s grace)
   bool StopMoveing = false;                       // no finger on the joystick: "Forward" damps to 0
   bool InWater = false;                           // swimming: no gravity, no jumping
   engine::Vec3 moveVector{0, 0, 0};               // m/s: this frame's gravity velocity
@@ -115,8 +119,7 @@ class Player : public engine::Behaviour {
   void BtnSpeed();
   void BtnJump();
   void BtnSit();
-  void Reloadbtn();  // the drawn weapon reloads
-  void addRb() {}    // kept for the scenes' bindings: it does nothing
+  void addRb() {}  // kept for the scenes' bindings: it does nothing
 
   void list_fields(engine::FieldList& f) override;
   void list_methods(engine::MethodList& m) override;
@@ -132,17 +135,69 @@ class Player : public engine::Behaviour {
   engine::CharacterController* controller();
   engine::Vec3 world_gravity() const;
 
-  // Steps of the vehicle, weapon and health subsystems that this loop runs in
-  // its fixed order. They do nothing until those subsystems are built.
-  void ExplosionEffect() {}
-  void Waring() {}
-  void refBoneGetHit() {}
-  void Pert() {}
-  void ReloadingGun() {}
-  void CanselAttack() {}
-  void HealthDesc(int /*kind*/, int /*amount*/, bool /*fall*/) {}
+  // ---- Health and hit reactions (game/player/PlayerHealth.cpp) -----------------
+ public:
+  bool pertHit = false;                 // the motorbike throw has just ended: upright next frame
+  engine::Vec3 rotBone{0, 0, 0};        // flinch offset added to the spine rotation (z animated)
+  engine::Vec3 SpineOffset{0, 0, 10};   // degrees: extra spine turn during the flinch
+  bool backPosSpine = false;            // the flinch is returning
+  engine::Vec3 pertDirection{0, 0, 0};  // m/s: the throw off the motorbike
+  bool Exploing = false;                // flying from an explosion
+  float MaxTimerExplo = 0;              // seconds the explosion flight lasts
+  float TimerExplo = 0;                 // seconds of explosion flight so far
+
+  // Blows, falls and shots: see the rules at the definition.
+  void HealthDesc(int GetPounchNum, int GetHigth, bool punching);
+  void GetBullet();
+  void GetExploForce(int DecHealth);
+  void GetExplosion(bool SetExploPos, float GetTime);
+  void Pert();
+  void on_contact_begin(const engine::Contact& c) override;
+
+ private:
+  void ExplosionEffect();
+  void refBoneGetHit();
+  void shangolipangoli();
   void low_health_pulse();
+  void list_health_fields(engine::FieldList& f);
+  void list_health_methods(engine::MethodList& m);
+
+  // ---- Fighting: fists, kicks and guns (game/player/PlayerCombat.cpp) ------------
+ public:
+  int GunNum = 0;                           // current weapon slot, 0 = fists
+  bool GunUp = false;                       // a firearm is drawn
+  int PounchCount = 1;                      // alternates 1, 2 with every punch
+  std::vector<ObjRef> PounchBones;          // the fist hit volumes, left and right
+  std::vector<ObjRef> LegsBones;            // the kick hit volumes
+  std::vector<ObjRef> NormalsBtns;          // on-foot buttons shown outside a fight
+  std::vector<ObjRef> CombatBtns;           // fight buttons shown while a melee target is set
+  ObjRef GetCombatTarget;                   // a mission actor fighting the player
+  ObjRef GetTargetAttack;                   // the melee target
+  engine::LayerMask lyAttackPounch;         // layers a target-selection tap can hit
+  ObjRef ShootTarget;                       // the shooting target
+  engine::Ref<engine::UiButton> BtnShoot;   // the fire button (hidden while unarmed)
+  bool GunPunching = false;                 // a gun-butt blow is running
+  bool ReloadGun = false;                   // a reload was requested
+  engine::Ref<Weapons> ReloadWeaponsSc;     // the weapon being reloaded
+  bool inReloading = false;                 // the reload animation is running
+  engine::Ref<engine::UiButton> BtnReload;  // the reload button, shown while a gun is drawn
+
+  void BtnPunchs(int IndexPounch);
+  void AttackPounch(int IndexPounch);
+  void BtnLegsHit(int IndexLegsHit);
+  void AttackLegs(int IndexLegsHit);
+  void CanselAttack();
+  void ShootBtns();
+  void SetGun(bool UpGun, int GetGunLevel);
+  void Reloadbtn();  // the drawn weapon reloads
+  void ActiveReloading(int GetGunLevelId, Weapons* GetWeaponsSc);
+  void ReloadingGun();
+
+ private:
+  void Waring();
   void weapon_keys();
+  void list_combat_fields(engine::FieldList& f);
+  void list_combat_methods(engine::MethodList& m);
 
   // ---- In vehicles: taking a car or a motorbike, driving, leaving --------------
   // (game/player/PlayerVehicles.cpp; list_fields and list_methods take these in

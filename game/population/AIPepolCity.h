@@ -128,6 +128,11 @@ class AIPepolCity : public engine::Behaviour {
   void GoToHitPoint();
   // Drops any fight (the fighting code fills this in).
   void CanselAttack();
+  // ---- Fights, hits and death (game/population/AIPepolCombat.cpp) -----------------
+  // A fist of `GetTargetAttac` landed; `HitPounchNum` is the blow's number.
+  void RndSelectAttackOrFarar(engine::SceneObject* GetTargetAttac, int HitPounchNum);
+  // A shot of `ShooterObj`'s weapon hit the body.
+  void GetBullet(engine::SceneObject* ShooterObj);
 
   void on_first_frame() override;
   void after_frame() override;

@@ -14,12 +14,16 @@
 #include "game/player/FreeCameraPlayer.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerHelp.h"
+#include "game/player/PlayerShooting.h"
 #include "game/player/TaggerChangeCamPos.h"
 #include "game/player/TestLook.h"
 #include "game/player/VirtualJoyStick.h"
 #include "game/population/PopulationComponents.h"
 #include "game/utilities/OutOfWorldRecovery.h"
+#include "game/utilities/TimeDestroyObj.h"
 #include "game/vehicles/CarController.h"
+#include "game/weapons/Weapons.h"
+#include "game/weapons/WeaponsList.h"
 
 namespace game {
 
@@ -33,6 +37,10 @@ void register_game_components() {
   r.add<WaterExitRescue>();
   r.add<Player>();
   r.add<PlayerHelp>();
+  r.add<PlayerShooting>();
+  r.add<Weapons>();
+  r.add<WeaponsList>();
+  r.add<TimeDestroyObj>();
   r.add<VirtualJoyStick>();
   r.add<FootStep>();
   r.add<ClimbingTags>();

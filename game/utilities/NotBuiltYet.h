@@ -25,13 +25,10 @@
   X(Motor_controller_Infos, "the motorbike's record")             \
   X(MotorController, "the motorbike's driving model")             \
   X(ObjectDestroyDist, "removal of far-away objects")             \
-  X(PlayerShooting, "the player's shooting")                      \
   X(Pointers_Look, "the objective pointer")                       \
   X(ReportCar, "the stolen-car report")                           \
   X(ScreenFade, "screen fades")                                   \
-  X(SunRotate_Cs, "the sun and the clock")                        \
-  X(Weapons, "weapons")                                           \
-  X(WeaponsList, "the player's weapon list")
+  X(SunRotate_Cs, "the sun and the clock")
 
 namespace game {
 

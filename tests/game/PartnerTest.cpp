@@ -55,24 +55,24 @@ TEST(Partner, ABehaviourNotBuiltYetIsExpectedToBeMissingAndLoggedOnce) {
 }
 
 // A behaviour standing in for one of the list once it is built.
-struct WeaponsList : engine::Behaviour {
-  ENGINE_COMPONENT(WeaponsList)
+struct MonyCount : engine::Behaviour {
+  ENGINE_COMPONENT(MonyCount)
   int current = 0;
   int next = 0;
   void list_fields(engine::FieldList& f) override { f.add("current", current); }
   void list_methods(engine::MethodList& m) override {
-    m.add("CurrentGuns", [this] { ++next; });
+    m.add("GetMony", [this] { ++next; });
   }
 };
 
 TEST(Partner, AFoundPartnerWithoutTheMethodOrFieldNamedWarnsOnceEachAndCounts) {
   engine::World w;
   SceneObject* player = w.create_object("Player");
-  auto* list = player->add_component<WeaponsList>();
+  auto* list = player->add_component<MonyCount>();
   LogCapture log;
-  engine::Behaviour* found = game::find_partner(player, game::not_built::WeaponsList);
+  engine::Behaviour* found = game::find_partner(player, game::not_built::MonyCount);
   ASSERT_EQ(found, list);
-  EXPECT_TRUE(game::call_partner(found, "CurrentGuns"));
+  EXPECT_TRUE(game::call_partner(found, "GetMony"));
   EXPECT_TRUE(game::set_partner_field(found, "current", 2));
   EXPECT_EQ(list->next, 1);
   EXPECT_EQ(list->current, 2);
@@ -83,8 +83,8 @@ TEST(Partner, AFoundPartnerWithoutTheMethodOrFieldNamedWarnsOnceEachAndCounts) {
   EXPECT_FALSE(game::set_partner_field(found, "Current", 1));
   EXPECT_EQ(game::partner_float(found, "Current", 7), 7);
   EXPECT_EQ(unresolved(w), 4);
-  EXPECT_EQ(log.count("warning: call by name: WeaponsList has no method NextGun"), 1);
-  EXPECT_EQ(log.count("warning: call by name: WeaponsList has no field Current"), 1);
+  EXPECT_EQ(log.count("warning: call by name: MonyCount has no method NextGun"), 1);
+  EXPECT_EQ(log.count("warning: call by name: MonyCount has no field Current"), 1);
 }
 
 }  // namespace
