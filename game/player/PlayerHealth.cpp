@@ -1,7 +1,11 @@
 // The player's health: damage from blows, shots, falls and explosions, the
 // health display, the flinch when shot, the throw off a motorbike and the
 // flight after an explosion.
+#include <string>
+
+#include "engine/anim/Animator.h"
 #include "engine/core/Fields.h"
+#include "engine/core/Random.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiText.h"
 #include "game/player/Player.h"
@@ -9,9 +13,31 @@
 
 namespace game {
 
-void Player::HealthDesc(int, int, bool) {}
+namespace {
 
-void Player::GetBullet() {}
+constexpr int kHeavyDamage = 20;  // damage above this is taken as it is, not drawn
+
+}  // namespace
+
+// Blows, shots and falls: at 1 point anything kills; a heavy amount is taken
+// as it is; anything else costs 5 to 9 points, and a blow plays its reaction.
+void Player::HealthDesc(int GetPounchNum, int GetHigth, bool punching) {
+  if (Health < 2) {
+    Health = 0;
+  } else if (GetHigth > kHeavyDamage) {
+    Health -= GetHigth;
+  } else {
+    Health -= random().range_int(5, 10);
+    if (punching && Anim) Anim->set_int("GetPounch", GetPounchNum);
+  }
+  if (Healthbar) Healthbar->fill_amount = Health * 0.01f;
+  if (TxtHealth) TxtHealth->text = std::to_string(Health);
+}
+
+void Player::GetBullet() {
+  GetHit = true;
+  HealthDesc(0, kHeavyDamage, false);
+}
 
 void Player::GetExploForce(int) {}
 

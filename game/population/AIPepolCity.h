@@ -105,6 +105,12 @@ class AIPepolCity : public engine::Behaviour {
   bool SitInCar = false;                            // seated as a passenger
   ObjRef TaxiDestination;                           // the passenger's destination stop
   bool dead = false;                                // died
+  float timerAttack = 0;                            // seconds since the last punch thrown
+  float RndTimeAttack = 0;  // seconds to wait for the next punch; 0 = draw again
+  int GetPounchLevel = 1;   // hit reaction to play
+  int rndActionAttack = 0;  // reaction to being punched: 0 not drawn, 1 fight back, 2 flee
+  bool GetBulet = false;    // a bullet reaction animation is pending
+  ObjRef GetShooterObj;     // the player, when the player's shot hit it
 
   // ---- Operations ------------------------------------------------------------------
   void Drivering();
@@ -153,6 +159,7 @@ class AIPepolCity : public engine::Behaviour {
   void frightened_by(engine::SceneObject* vehicle);
   void set_collider(bool on);
   void play_voice(const std::vector<std::shared_ptr<engine::AudioClip>>& clips, bool one_shot);
+  void GetHit();
   bool start_done_ = false;
   bool exit_raised_ = false;  // getting out: raised out of the seat already
 };
