@@ -717,7 +717,16 @@ void AiControl::PepolsFarar(SceneObject* GetTargetFarar) {
 
 void AiControl::CallAmbulance(SceneObject*) {}
 
-void AiControl::CallPolice(SceneObject*, bool, int) {}
+// Until the police patrol the city, a crime is only counted: the run report
+// shows what would have called them.
+void AiControl::CallPolice(SceneObject*, bool, int count) {
+  world().metrics().add("police.crimes_reported", 1);
+  world().metrics().add("police.points_reported", count);
+}
+
+void AiControl::khalaf(bool Shooting) {
+  if (Shooting) world().metrics().add("police.shooting_frames", 1);
+}
 
 // ---- Interiors and removal --------------------------------------------------------------------
 

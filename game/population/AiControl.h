@@ -118,6 +118,8 @@ class AiControl : public engine::Behaviour {
   // The ambulance dispatch and the police call: filled in by the emergency and police code.
   void CallAmbulance(engine::SceneObject* GetDeathBody);
   void CallPolice(engine::SceneObject* target, bool car_hit, int count);
+  // Shots fired with a target picked (every such frame): a crime the police can see.
+  void khalaf(bool Shooting);
   void SetDrivers(engine::SceneObject* GetPoint);
   void DeactiveDrivers(engine::SceneObject* GetOldDriver);
   // Every seated driver whose car is gone or no longer in traffic.
