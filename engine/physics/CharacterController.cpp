@@ -18,6 +18,7 @@ namespace {
 
 constexpr int kSlideIterations = 4;
 constexpr int kRecoverIterations = 3;
+constexpr float kLightBody = 1;  // kg: a loose body lighter than this never moves the capsule
 
 struct Touch {
   Collider* collider;
@@ -51,6 +52,10 @@ struct Overlaps : btCollisionWorld::ContactResultCallback {
         self_first ? w1->getCollisionObject() : w0->getCollisionObject();
     ColliderRec* rec = impl.resolve_rec(other, self_first ? index1 : index0);
     if (!rec || !impl.accepts(filter, *rec)) return 0;
+    // A bullet or a can that struck the capsule and lodged in it does not shove the
+    // character aside: a wall does not step aside for a pebble.
+    if (rec->owner && !rec->owner->body->is_kinematic() && rec->owner->body->mass() < kLightBody)
+      return 0;
     btScalar d = cp.getDistance();
     if (d >= -1e-4f) return 0;
     if (d < deepest) {

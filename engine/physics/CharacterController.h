@@ -2,8 +2,9 @@
 // An upright capsule moved by code: it collides and slides, climbs steps up
 // to `step_offset`, will not walk up slopes steeper than `slope_limit`, and
 // reports what it touched. It pushes nothing; bodies bump into it as into a
-// wall, and triggers count it as a body. Disabled, it collides with nothing and
-// moves freely.
+// wall, and triggers count it as a body. What comes to overlap it pushes it out,
+// except a loose body lighter than 1 kg (a bullet that lodged in it), which
+// leaves it where it stands. Disabled, it collides with nothing and moves freely.
 #include <vector>
 
 #include "engine/physics/Collider.h"

@@ -185,6 +185,48 @@ TEST_F(ControllerTest, GetsOutOfSceneryThatComesToOverlapItWhileItStands) {
   }
 }
 
+// A bullet that strikes a standing figure stops in it; the figure stays where it stands.
+// Something heavy that comes into it still pushes it out.
+TEST_F(ControllerTest, ALightBodyLodgedInItLeavesItStandingAHeavyOnePushesItOut) {
+  struct Row {
+    float mass;    // kg
+    float speed;   // m/s at the capsule
+    float radius;  // metres
+    bool moves;
+  };
+  for (Row r :
+       {Row{0.01f, 25, 0.02f, false}, Row{0.01f, 10, 0.02f, false}, Row{50, 10, 0.4f, true}}) {
+    World w;
+    install_physics(w);
+    SceneObject* floor = w.create_object("Ground");
+    floor->set_position({0, -0.5f, 0});
+    floor->add_component<BoxCollider>()->set_size({40, 1, 40});
+    SceneObject* o = w.create_object("Walker");
+    o->set_position({0, 0.02f, 0});
+    auto* c = o->add_component<CharacterController>();
+    c->set_height(1.8f);
+    c->set_radius(0.3f);
+    c->set_center({0, 0.9f, 0});
+    auto stand = [&](int steps) {
+      for (int i = 0; i < steps; ++i) {
+        w.tick(0.02f);
+        c->move({0, c->is_grounded() ? 0 : -0.2f, 0});
+      }
+    };
+    stand(10);
+    const Vec3 stood = o->position();
+    SceneObject* shot = w.create_object("Shot");
+    shot->set_position({0.05f, 1.2f, -3});
+    shot->add_component<SphereCollider>()->set_radius(r.radius);
+    auto* body = shot->add_component<RigidBody>();
+    body->set_mass(r.mass);
+    body->set_use_gravity(false);
+    body->set_velocity({0, 0, r.speed});
+    stand(30);
+    EXPECT_EQ(distance(o->position(), stood) > 0.05f, r.moves) << r.mass << " kg at " << r.speed;
+  }
+}
+
 // One call that carries the capsule far from where it started still meets what
 // stands at the far end: a wall ahead, the ground below, a wall beyond a push out.
 TEST_F(ControllerTest, ASingleLongMoveStopsAtWhatIsFarAhead) {
