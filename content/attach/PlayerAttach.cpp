@@ -24,6 +24,7 @@
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiText.h"
+#include "game/frontend/ScreenFade.h"
 #include "game/gamestate/ActiveDeactiveScenes.h"
 #include "game/gamestate/EnterExit_Scnes.h"
 #include "game/gamestate/GameState.h"
@@ -140,6 +141,7 @@ void attach_game_state(const PlaySceneParts& p) {
     gs->TxtMsgLevels = text_on(hud->find_child("TxtMsgLevels"));
     gs->TxtDG = text_on(hud->find_child("TxtDG"));
     gs->FadeScreenObj = hud->find_child("ScreenFade");
+    if (gs->FadeScreenObj) gs->FadeScreenObj->add_component<game::ScreenFade>();
   }
   if (p.ui_root) {
     gs->Driver_UI = p.ui_root->find_child("Driver_UI");
@@ -164,6 +166,8 @@ void attach_player(engine::World& w, const PlaySceneParts& p) {
     player->TxtHealth = text_on(hud->find_child("TxtHealth"));
     if (SceneObject* bar = hud->find_child("Healthbar"))
       player->Healthbar = bar->get_component<engine::UiImage>();
+    // The play scene opens from black, as every level start does.
+    player->FristFade = hud->find_child("ScreenFade");
   }
   if (auto* rig = o->get_component<CharacterRigData>()) {
     for (const auto& foot_ref : rig->FootSteps) {

@@ -12,6 +12,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/platform/Settings.h"
 #include "engine/ui/UiText.h"
+#include "game/frontend/ScreenFade.h"
 #include "game/player/FreeCameraPlayer.h"
 #include "game/player/Player.h"
 #include "game/population/AiControl.h"
@@ -216,7 +217,7 @@ void GameState::ResetLevel() {
 
 void GameState::FineCine() {
   if (!RunSmallCine)
-    call_partner(find_partner(FadeScreenObj.get(), not_built::ScreenFade), "SetOut");
+    if (ScreenFade* fade = screen_fade()) fade->SetOut();
   set_player_waiting_falling();
   if (GetRunPlayableDirector) {
     SceneObject& timeline_obj = GetRunPlayableDirector->object();
@@ -399,17 +400,23 @@ void GameState::PlayerDeadAndDasgir(bool Dead, bool Dasgir, bool SetGameOver) {
 void GameState::FadeOutScreen(float FadeOutSpeed) {
   if (!FadeScreenObj) return;
   FadeScreenObj->set_active(true);
-  engine::Component* fade = find_partner(FadeScreenObj.get(), not_built::ScreenFade);
-  set_partner_field(fade, "SpeedFade", FadeOutSpeed);
-  call_partner(fade, "SetFadeOut");
+  if (ScreenFade* fade = screen_fade()) {
+    fade->SpeedFade = FadeOutSpeed;
+    fade->SetFadeOut();
+  }
 }
 
 void GameState::FadeInScreen(float FadeInSpeed) {
   if (!FadeScreenObj) return;
   FadeScreenObj->set_active(true);
-  engine::Component* fade = find_partner(FadeScreenObj.get(), not_built::ScreenFade);
-  set_partner_field(fade, "SpeedFade", FadeInSpeed);
-  call_partner(fade, "SetFadeIn");
+  if (ScreenFade* fade = screen_fade()) {
+    fade->SpeedFade = FadeInSpeed;
+    fade->SetFadeIn();
+  }
+}
+
+ScreenFade* GameState::screen_fade() const {
+  return FadeScreenObj ? FadeScreenObj->get_component<ScreenFade>() : nullptr;
 }
 
 // ---- Messages --------------------------------------------------------------------------------

@@ -28,6 +28,7 @@ class AiControl;
 class CarController;
 class Player;
 class FreeCameraPlayer;
+class ScreenFade;
 
 // The fixed set of city scene parts; a scene is a city part exactly when its name is one of these.
 bool is_city_scene_part(std::string_view scene_name);
@@ -155,6 +156,7 @@ class GameState : public engine::Behaviour {
   void place_player(engine::SceneObject* at);
   void set_player_waiting_falling();
   void freeze_arrival_car();
+  ScreenFade* screen_fade() const;  // the fade on FadeScreenObj, if any
   const std::string& scene_of_level() const;
   void load_additive(const std::string& name);
 

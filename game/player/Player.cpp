@@ -14,6 +14,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiText.h"
+#include "game/frontend/ScreenFade.h"
 #include "game/gamestate/GameState.h"
 #include "game/player/FreeCameraPlayer.h"
 #include "game/player/PlayerHelp.h"
@@ -315,13 +316,13 @@ void Player::resetJoy() {
 void Player::Fadingin() {
   if (!FristFade) return;
   FristFade->set_active(true);
-  call_partner(find_partner(FristFade.get(), not_built::ScreenFade), "SetFadeIn");
+  if (auto* fade = FristFade->get_component<ScreenFade>()) fade->SetFadeIn();
 }
 
 void Player::FadingOut() {
   if (!FristFade) return;
   FristFade->set_active(true);
-  call_partner(find_partner(FristFade.get(), not_built::ScreenFade), "SetFadeOut");
+  if (auto* fade = FristFade->get_component<ScreenFade>()) fade->SetFadeOut();
 }
 
 void Player::BtnSpeed() {

@@ -2,6 +2,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "game/environment/WaterExitRescue.h"
+#include "game/frontend/ScreenFade.h"
 #include "game/gamestate/ActiveDeactiveScenes.h"
 #include "game/gamestate/EnterExit_Scnes.h"
 #include "game/gamestate/GameState.h"
@@ -50,6 +51,7 @@ void register_game_components() {
   r.add<CamDisLayer>();
   r.add<TaggerChangeCamPos>();
   r.add<TestLook>();
+  r.add<ScreenFade>();
   register_population_components();
   register_vehicle_components();
 }

@@ -27,7 +27,6 @@
   X(ObjectDestroyDist, "removal of far-away objects")             \
   X(Pointers_Look, "the objective pointer")                       \
   X(ReportCar, "the stolen-car report")                           \
-  X(ScreenFade, "screen fades")                                   \
   X(SunRotate_Cs, "the sun and the clock")
 
 namespace game {

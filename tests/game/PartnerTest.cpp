@@ -39,18 +39,18 @@ TEST(NotBuiltYet, TheListNamesNoBehaviourThatExists) {
 
 TEST(Partner, ABehaviourNotBuiltYetIsExpectedToBeMissingAndLoggedOnce) {
   engine::World w;
-  SceneObject* hud = w.create_object("ScreenFade");
+  SceneObject* menu = w.create_object("GameMenu");
   LogCapture log;
   for (int i = 0; i < 3; ++i)
     EXPECT_FALSE(
-        game::call_partner(game::find_partner(hud, game::not_built::ScreenFade), "SetFadeIn"));
-  EXPECT_EQ(game::add_partner(*hud, game::not_built::ReportCar), nullptr);
+        game::call_partner(game::find_partner(menu, game::not_built::GameMenu), "PauseGame"));
+  EXPECT_EQ(game::add_partner(*menu, game::not_built::ReportCar), nullptr);
   EXPECT_EQ(unresolved(w), 0);
   EXPECT_EQ(w.metrics().get("calls_by_name_expected"), 4);
-  EXPECT_EQ(log.count("by name, as expected: ScreenFade: not built yet (screen fades)"), 1);
+  EXPECT_EQ(log.count("by name, as expected: GameMenu: not built yet (the in-game menu)"), 1);
   EXPECT_EQ(log.count("warning:"), 0);
   // An empty object is an empty handle: nothing to note.
-  EXPECT_EQ(game::find_partner(nullptr, game::not_built::ScreenFade), nullptr);
+  EXPECT_EQ(game::find_partner(nullptr, game::not_built::GameMenu), nullptr);
   EXPECT_EQ(w.metrics().get("calls_by_name_expected"), 4);
 }
 
