@@ -32,6 +32,7 @@
 #include "game/player/CamShaked.h"
 #include "game/player/FootStep.h"
 #include "game/player/FreeCameraPlayer.h"
+#include "game/player/HealthTextAction.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerHelp.h"
 #include "game/player/VirtualJoyStick.h"
@@ -166,6 +167,16 @@ void attach_player(engine::World& w, const PlaySceneParts& p) {
     player->TxtHealth = text_on(hud->find_child("TxtHealth"));
     if (SceneObject* bar = hud->find_child("Healthbar"))
       player->Healthbar = bar->get_component<engine::UiImage>();
+    // The number and the bar pulse red when hit, and without end at low health.
+    for (engine::Component* display : {static_cast<engine::Component*>(player->TxtHealth.get()),
+                                       static_cast<engine::Component*>(player->Healthbar.get())}) {
+      if (!display) continue;
+      auto* pulse = display->object().add_component<game::HealthTextAction>();
+      pulse->Speed = 2;
+      pulse->minSize = 16;
+      pulse->LastColor = {1, 0, 0, 1};
+      pulse->MaxTimeAction = 1.2f;
+    }
     // The play scene opens from black, as every level start does.
     player->FristFade = hud->find_child("ScreenFade");
   }

@@ -153,14 +153,21 @@ class Player : public engine::Behaviour {
   void GetExplosion(bool SetExploPos, float GetTime);
   void Pert();
   void on_contact_begin(const engine::Contact& c) override;
+  // Ends the throw off a motorbike where the flying body meets something.
+  void on_controller_hit(const engine::ControllerHit& hit) override;
 
  private:
   void ExplosionEffect();
   void refBoneGetHit();
   void shangolipangoli();
   void low_health_pulse();
+  void show_health();  // the number and the bar
+  void throw_step();
   void list_health_fields(engine::FieldList& f);
   void list_health_methods(engine::MethodList& m);
+  bool thrown_ = false;                                // the controller is shortened for the throw
+  engine::Vec3 standing_center_{0, 0, 0};              // the controller's middle before the throw
+  engine::Ref<engine::CapsuleCollider> flight_shape_;  // the body's shape in an explosion flight
 
   // ---- Fighting: fists, kicks and guns (game/player/PlayerCombat.cpp) ------------
  public:

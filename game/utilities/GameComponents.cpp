@@ -13,6 +13,7 @@
 #include "game/player/ClimbingTags.h"
 #include "game/player/FootStep.h"
 #include "game/player/FreeCameraPlayer.h"
+#include "game/player/HealthTextAction.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerHelp.h"
 #include "game/player/PlayerShooting.h"
@@ -51,6 +52,7 @@ void register_game_components() {
   r.add<CamDisLayer>();
   r.add<TaggerChangeCamPos>();
   r.add<TestLook>();
+  r.add<HealthTextAction>();
   r.add<ScreenFade>();
   register_population_components();
   register_vehicle_components();

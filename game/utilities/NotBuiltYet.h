@@ -18,7 +18,6 @@
   X(GameMenu, "the in-game menu")                                 \
   X(H_AI_EnterCars, "actors and passengers getting into cars")    \
   X(H_AI_ExitCars, "actors and passengers getting out of cars")   \
-  X(HealthTextAction, "the pulsing low-health display")           \
   X(LevelSceneManager, "story levels")                            \
   X(LighingPoolingObj, "pooled street-lamp lights")               \
   X(MonyCount, "money")                                           \
