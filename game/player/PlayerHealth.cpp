@@ -91,13 +91,14 @@ void Player::low_health_pulse() {
 
 // Runs after the animation has posed the skeleton (the loop is an after-frame
 // callback), so the bend shows on top of whatever the body is doing; the next
-// pose puts the spine back, so nothing adds up from frame to frame.
+// pose puts the spine back, so nothing adds up from frame to frame. The bend is
+// added to the spine's own rotation, so it looks the same whichever way he faces.
 void Player::refBoneGetHit() {
   if (SpineBone) {
-    engine::Quat q = SpineBone->rotation();
-    SpineBone->set_rotation(
-        engine::quat_xyzw(q.x + rotBone.x, q.y + rotBone.y, q.z + rotBone.z, q.w));
-    SpineBone->set_rotation(SpineBone->rotation() * engine::quat_from_euler(SpineOffset));
+    engine::Quat q = SpineBone->local_rotation();
+    SpineBone->set_local_rotation(
+        engine::quat_xyzw(q.x + rotBone.x, q.y + rotBone.y, q.z + rotBone.z, q.w) *
+        engine::quat_from_euler(SpineOffset));
   }
   const float step = kFlinchRate * dt();
   if (rotBone.z < kFlinchDepth && !backPosSpine) {

@@ -318,6 +318,28 @@ TEST_F(PlayerHealthTest, AShotBendsTheSpineForAboutASixthOfASecondAndLetsItGo) {
       << "the animation has the spine back: nothing adds up";
 }
 
+TEST_F(PlayerHealthTest, TheFlinchBendsTheSpineAlikeWhicheverWayHeFaces) {
+  settle();
+  SceneObject* bone = spine();
+  ASSERT_NE(bone, nullptr);
+  engine::Quat bent[2];
+  float bend = 0;
+  for (int i = 0; i < 2; ++i) {
+    player_obj->set_rotation(engine::quat_from_euler({0, i == 0 ? 0.0f : 90.0f, 0}));
+    frame();
+    const engine::Quat rest = bone->local_rotation();
+    player->GetBullet();
+    for (int f = 0; f < 5; ++f) frame();  // out to the deepest
+    bent[i] = bone->local_rotation();
+    bend = engine::angle_between(bent[i], rest);
+    simulate(0.5f);
+    ASSERT_FALSE(player->GetHit);
+  }
+  EXPECT_GT(bend, 15);
+  EXPECT_LT(engine::angle_between(bent[0], bent[1]), 0.5f)
+      << "degrees between the bends facing north and facing east";
+}
+
 // ---- The explosion flight -------------------------------------------------------------------
 
 TEST_F(PlayerHealthTest, AnExplosionFlightLastsItsTimeThenTheBodyGoesAndHeStandsUpright) {
