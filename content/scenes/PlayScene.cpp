@@ -122,7 +122,7 @@ void build_hud(SceneObject* ui_root) {
   SceneObject* bar = hud->add_child("Healthbar");
   place(bar, {0, 1}, {30, -70}, {220, 14});
   auto* fill = bar->add_component<engine::UiImage>();
-  fill->color = {0.85f, 0.15f, 0.15f, 0.9f};
+  fill->color = {0.3f, 0.8f, 0.35f, 0.9f};  // green: a hit flashes it red
   fill->fill_method = engine::FillMethod::Horizontal;
   fill->raycast_target = false;
   hud_text(hud, "TxtMony", {1, 1}, {-30, -24}, {260, 40}, 30, TextAlign::UpperRight, white);
