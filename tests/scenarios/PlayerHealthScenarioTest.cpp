@@ -1,0 +1,264 @@
+// The player's health in the city: a fall from a roof edge, a physical bullet,
+// running down to nothing and the restart, and a car driven into him. What the
+// health number and bar on the HUD show is checked along the way.
+#include <algorithm>
+#include <string>
+
+#include "engine/anim/Animator.h"
+#include "engine/anim/Skeleton.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiText.h"
+#include "game/player/HealthTextAction.h"
+#include "game/population/AiControl.h"
+#include "game/vehicles/CarsInfoController.h"
+#include "tests/scenarios/PlayRun.h"
+
+namespace scenario {
+namespace {
+
+using engine::SceneObject;
+using engine::Vec3;
+
+// "you are dead", stored in visual order with presentation forms.
+const std::string kCaptionDead = "\u0647\u0632\uFEAE\uFEE3\uFE8E\uFBFF\uFE91 \u0627\uFEAA\uFEA7";
+
+class PlayerHealthScenario : public PlayRun {
+ protected:
+  void SetUp() override {
+    start_in_city();
+    start_at_ = player_obj->position();
+  }
+
+  engine::UiText& number() { return *player->TxtHealth; }
+  engine::UiImage& bar() { return *player->Healthbar; }
+  game::HealthTextAction* pulse_of(engine::Component& display) {
+    return display.object().get_component<game::HealthTextAction>();
+  }
+
+  // What the HUD shows agrees with the health.
+  void expect_hud_shows(int health) {
+    EXPECT_EQ(number().text, std::to_string(health));
+    EXPECT_NEAR(bar().fill_amount, health * 0.01f, 1e-4f);
+  }
+
+  // Stands on a ladder's roof, 5 m along the wall from its head, facing out over the edge.
+  void stand_at_roof_edge(const char* ladder) {
+    SceneObject* top = world.find_by_name(std::string(ladder) + "_Top");
+    ASSERT_NE(top, nullptr) << ladder;
+    player_obj->set_position(top->position() - top->right() * 5.0f);
+    player_obj->set_rotation(engine::look_rotation(-top->forward()));
+    simulate(1);
+    ASSERT_NEAR(player_obj->position().y, top->position().y, 0.1f) << "on the roof";
+  }
+
+  // Walks on until he has fallen and landed; the largest fall height it measured.
+  float walk_off_and_land() {
+    script("+1 joystick MoveJoy 0 1");
+    EXPECT_TRUE(run_until(5, [&] { return player->InFall; })) << "over the edge";
+    float highest = 0;
+    EXPECT_TRUE(run_until(5, [&] {
+      highest = std::max(highest, player->MaxDisOfGround);
+      return !player->InFall;
+    })) << "and down in the street";
+    script("+1 joystick MoveJoy 0 0");
+    return highest;
+  }
+
+  // A physical bullet from `metres` in front of him, flying at his chest.
+  SceneObject* shoot_bullet(float metres = 3) {
+    SceneObject* tpl = world.find_template("Bullet_Phys");
+    if (!tpl) return nullptr;
+    const Vec3 chest = player_obj->position() + Vec3(0, 1.3f, 0);
+    const Vec3 from = chest + player_obj->forward() * metres;
+    SceneObject* shot = world.instantiate(*tpl, from, engine::look_rotation(chest - from));
+    if (auto* body = shot->get_component<engine::RigidBody>()) {
+      body->set_use_gravity(false);
+      body->set_velocity(glm::normalize(chest - from) * 25.0f);
+    }
+    return shot;
+  }
+
+  // Degrees the spine stands off the pose its animation gave it this frame.
+  float spine_bend() {
+    SceneObject* spine = player->SpineBone.get();
+    auto* skeleton = player_obj->get_component<engine::Skeleton>();
+    if (!spine || !skeleton) return 0;
+    const engine::Quat posed = skeleton->rest_rotation(engine::HumanBone::Spine) *
+                               player->Anim->pose()[engine::HumanBone::Spine];
+    return engine::angle_between(spine->local_rotation(), posed);
+  }
+
+  Vec3 start_at_{0, 0, 0};
+};
+
+TEST_F(PlayerHealthScenario, AFallFromARoofEdgeCostsWhatItsHeightSaysAndTheHudShowsIt) {
+  struct Roof {
+    const char* ladder;
+    float height;     // metres, about
+    int least, most;  // points lost
+  };
+  // The station's 14 m fall is taken as twice its height; the garage's 8 m as a blow.
+  for (Roof r : {Roof{"Ladder", 14, 27, 28}, Roof{"Ladder_Garage", 8, 5, 9}}) {
+    SCOPED_TRACE(r.ladder);
+    const int before = player->Health;
+    stand_at_roof_edge(r.ladder);
+    const float fell = walk_off_and_land();
+    EXPECT_NEAR(fell, r.height, 0.5f);
+    const int lost = before - player->Health;
+    EXPECT_GE(lost, r.least);
+    EXPECT_LE(lost, r.most);
+    if (r.height > 10.25f) {
+      EXPECT_EQ(lost, static_cast<int>(engine::round_half_even(2 * fell))) << "twice the fall";
+    }
+    expect_hud_shows(player->Health);
+    EXPECT_TRUE(pulse_of(bar())->ActiveHealth) << "the bar pulses on landing";
+    simulate(1.5f);
+    EXPECT_FALSE(pulse_of(bar())->ActiveHealth) << "for 1.2 s only, well above 20";
+    EXPECT_FALSE(player->Dead);
+  }
+  EXPECT_EQ(watch->total_violations(), 0) << watch->summary();
+}
+
+TEST_F(PlayerHealthScenario, APhysicalBulletCostsFiveToNineAndBendsTheSpine) {
+  simulate(0.5f);
+  ASSERT_LT(spine_bend(), 0.5f) << "the animation alone poses the spine";
+  SceneObject* shot = shoot_bullet();
+  ASSERT_NE(shot, nullptr);
+  float deepest = 0;
+  ASSERT_TRUE(run_until(1, [&] { return player->GetHit; })) << "the bullet reaches him";
+  const int lost = 100 - player->Health;
+  EXPECT_GE(lost, 5);
+  EXPECT_LE(lost, 9);
+  expect_hud_shows(player->Health);
+  int flinch_frames = 0;
+  ASSERT_TRUE(run_until(1, [&] {
+    deepest = std::max(deepest, spine_bend());
+    ++flinch_frames;
+    return !player->GetHit;
+  }));
+  EXPECT_GT(deepest, 15) << "degrees: the spine bends back";
+  EXPECT_LE(flinch_frames, 13) << "for about a sixth of a second";
+  simulate(0.1f);
+  EXPECT_LT(spine_bend(), 0.5f) << "and the animation has it again";
+  EXPECT_EQ(player->Health, 100 - lost) << "one bullet, one hit";
+  world.destroy(shot);
+  EXPECT_EQ(watch->total_violations(), 0) << watch->summary();
+}
+
+TEST_F(PlayerHealthScenario, ShotDownToNothingHeDiesTheCaptionAndFadeShowAndTheGameRestarts) {
+  bool pulsed_low = false;
+  for (int shot = 0; shot < 30 && !player->Dead; ++shot) {
+    const int before = player->Health;
+    SceneObject* bullet = shoot_bullet();
+    ASSERT_NE(bullet, nullptr);
+    ASSERT_TRUE(run_until(1, [&] { return player->Health < before || player->Dead; }));
+    world.destroy(bullet);  // a bullet goes on the first thing it strikes
+    expect_hud_shows(player->Health);
+    simulate(0.4f);
+    if (player->Health > 0 && player->Health < 20) {
+      // Low health: both displays pulse on, long after the last hit's 1.2 s.
+      simulate(2);
+      pulsed_low = pulse_of(number())->ActiveHealth && pulse_of(bar())->ActiveHealth;
+    }
+  }
+  EXPECT_TRUE(pulsed_low) << "the low-health display pulses without end";
+  ASSERT_TRUE(player->Dead);
+  EXPECT_EQ(player->Health, 0);
+  expect_hud_shows(0);
+  ASSERT_NE(game_state, nullptr);
+  EXPECT_TRUE(game_state->DeadDasgir);
+  EXPECT_EQ(game_state->caption(), kCaptionDead);
+  ASSERT_TRUE(game_state->TxtDG);
+  EXPECT_EQ(game_state->TxtDG->text, kCaptionDead) << "the caption is on the screen";
+  EXPECT_FALSE(game_state->Player_UI->active_self()) << "the on-foot controls are gone";
+  auto* fade = game_state->FadeScreenObj->get_component<engine::UiImage>();
+  ASSERT_NE(fade, nullptr);
+  simulate(1);
+  EXPECT_EQ(state_of(*player_obj), "Dead") << "he lies dead";
+  simulate(3);
+  EXPECT_NEAR(fade->color.a, 0.48f, 0.05f) << "the picture fades to black";
+  const Vec3 lay_at = player_obj->position();
+  EXPECT_LT(scenario::flat_distance(lay_at, start_at_), 1) << "where he fell";
+
+  game::GameState* failed_run = game_state;
+  simulate(3.5f);
+  find_actors();
+  EXPECT_EQ(game_state, failed_run) << "not before 8 seconds";
+  EXPECT_GT(fade->color.a, 0.9f);
+  simulate(1);
+  find_actors();
+  ASSERT_NE(game_state, nullptr);
+  ASSERT_NE(game_state, failed_run) << "a fresh game run";
+  ASSERT_NE(player, nullptr);
+  simulate(0.5f);
+  EXPECT_FALSE(player->Dead);
+  EXPECT_EQ(player->Health, 100) << "full health again";
+  expect_hud_shows(100);
+  EXPECT_LT(scenario::flat_distance(player_obj->position(), start_at_), 1)
+      << "back where the run starts";
+  EXPECT_TRUE(game_state->Player_UI->active_self()) << "the controls are back";
+  simulate(4);
+  auto* new_fade = game_state->FadeScreenObj->get_component<engine::UiImage>();
+  EXPECT_EQ(new_fade->color.a, 0) << "and the picture is clear again";
+  EXPECT_EQ(watch->total_violations(), 0) << watch->summary();
+}
+
+// No one in the city drives at a standing player yet (traffic stops for him): his own
+// car, left in the street, is rolled into him at 50 km/h.
+TEST_F(PlayerHealthScenario, ACarDrivenIntoHimAtSpeedLeavesHealthAndHimOnHisFeet) {
+  auto* population = world.find_with_tag("AI_Control")->get_component<game::AiControl>();
+  population->RemoveAllAI();  // an empty street, as a level clears it
+  population->set_enabled(false);
+  SceneObject* car = nullptr;
+  for (auto* info : world.find_components<game::CarsInfoController>())
+    if (scenario::flat_distance(info->object().position(), {485, 0, 100}) < 8)
+      car = &info->object();
+  ASSERT_NE(car, nullptr) << "the parked car at the long straight street";
+  board(*car);
+  script("+1 click BtnExit");
+  ASSERT_TRUE(run_until(10, [&] { return player->ExitComp && !player->drivering; }));
+  auto* body = car->get_component<engine::RigidBody>();
+  ASSERT_NE(body, nullptr);
+  Vec3 spot = car->position() + car->forward() * 25.0f;
+  spot.y = player_obj->position().y;
+  player_obj->set_position(spot);
+  player_obj->set_rotation(engine::look_rotation(-car->forward()));
+  simulate(1);
+  const Vec3 stood = player_obj->position();
+
+  float fastest = 0, highest = stood.y;
+  while (glm::dot(stood - car->position(), car->forward()) > 5.5f) {  // let go 3 m short
+    Vec3 v = car->forward() * (50 / 3.6f);
+    v.y = body->velocity().y;
+    body->set_velocity(v);
+    world.tick(options.frame_seconds);
+  }
+  for (int i = 0; i < 180; ++i) {
+    fastest = std::max(fastest, glm::length(body->velocity()) * 3.6f);
+    highest = std::max(highest, player_obj->position().y);
+    world.tick(options.frame_seconds);
+  }
+  EXPECT_GT(fastest, 40) << "km/h: it came on at speed";
+  EXPECT_EQ(player->Health, 100) << "a car does not hurt him";
+  expect_hud_shows(100);
+  EXPECT_FALSE(player->Dead);
+  EXPECT_LT(highest - stood.y, 0.3f) << "not launched";
+  EXPECT_NEAR(player_obj->position().y, stood.y, 0.05f) << "on the street";
+  EXPECT_LT(scenario::flat_distance(player_obj->position(), stood), 1.5f) << "where he stood";
+  EXPECT_TRUE(player->Anim->current_state(0).is_name("Idle&Move")) << "on his feet";
+  for (auto* c : car->get_components_in_children<engine::Collider>()) {
+    if (c->is_trigger()) continue;
+    EXPECT_FALSE(c->bounds().contains(player_obj->position() + Vec3(0, 0.9f, 0)))
+        << "not inside the car (" << c->object().name() << ")";
+  }
+  // He walks on, round it.
+  script("+1 joystick MoveJoy 1 0\n+120 joystick MoveJoy 0 0");
+  simulate(2.5f);
+  EXPECT_GT(scenario::flat_distance(player_obj->position(), stood), 1.5f);
+  EXPECT_EQ(watch->total_violations(), 0) << watch->summary();
+}
+
+}  // namespace
+}  // namespace scenario
