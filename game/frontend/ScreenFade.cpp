@@ -70,7 +70,6 @@ void ScreenFade::list_fields(engine::FieldList& f) {
   f.add("SpeedFade", SpeedFade);
   f.add("FadeingIn", FadeingIn);
   f.add("FadeingOut", FadeingOut);
-  f.add("Panel", Panel);
   f.add("getNowColor", getNowColor);
   f.add("Black", Black);
 }

@@ -62,8 +62,7 @@ void HealthTextAction::apply(float font_size, engine::Color color) {
 }
 
 void HealthTextAction::list_fields(engine::FieldList& f) {
-  f.add("TxtHealth", TxtHealth);
-  f.add("Healtbar", Healtbar);
+  // TxtHealth and Healtbar are found at start on the object itself (one of them stays empty).
   f.add("Speed", Speed);
   f.add("MaxSize", MaxSize);
   f.add("minSize", minSize);
