@@ -324,9 +324,12 @@ Ptr player() {
   c->add_transition("Motor_Driver", "Exit_Motor").when_true("ExitMotor").blend(0.1f);
   c->add_transition("Exit_Motor", home).exit_at(1).blend(kFade);
   c->add_state("Pert_Motor_1", clips::thrown_off_bike()).looping(false);
-  for (const char* riding : {"Motor_Driver", "Motor_Hendel", "Motor_Stop"})
-    c->add_transition(riding, "Pert_Motor_1").when_true("Pert").blend(0.1f);
-  c->add_transition("Pert_Motor_1", home).exit_at(1).when_false("Pert").blend(0.3f);
+  // Thrown off, whatever the rider was doing: the throw ends only once its state plays.
+  c->add_any_state_transition("Pert_Motor_1").when_true("Pert").blend(0.1f);
+  // Down on the street once the throw is over, then back onto the feet.
+  c->add_state("Pert_GetUp", clips::get_up()).looping(false);
+  c->add_transition("Pert_Motor_1", "Pert_GetUp").exit_at(1).when_false("Pert").blend(0.2f);
+  c->add_transition("Pert_GetUp", home).exit_at(1).blend(kFade);
   c->set_default_state(home);
   return c;
 }
