@@ -6,12 +6,14 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/Skeleton.h"
+#include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiText.h"
 #include "game/player/HealthTextAction.h"
 #include "game/population/AiControl.h"
+#include "game/vehicles/CarController.h"
 #include "game/vehicles/CarsInfoController.h"
 #include "tests/scenarios/PlayRun.h"
 
@@ -257,6 +259,84 @@ TEST_F(PlayerHealthScenario, ACarDrivenIntoHimAtSpeedLeavesHealthAndHimOnHisFeet
   script("+1 joystick MoveJoy 1 0\n+120 joystick MoveJoy 0 0");
   simulate(2.5f);
   EXPECT_GT(scenario::flat_distance(player_obj->position(), stood), 1.5f);
+  EXPECT_EQ(watch->total_violations(), 0) << watch->summary();
+}
+
+// Leaving a car at speed, he dives out onto the street: the landing hurts like a blow.
+TEST_F(PlayerHealthScenario, DivingOutOfACarAtSpeedCostsWhatABlowCosts) {
+  auto* population = world.find_with_tag("AI_Control")->get_component<game::AiControl>();
+  population->RemoveAllAI();  // an empty street, as a level clears it
+  population->set_enabled(false);
+  SceneObject* car = nullptr;
+  for (auto* info : world.find_components<game::CarsInfoController>())
+    if (scenario::flat_distance(info->object().position(), {485, 0, 100}) < 8)
+      car = &info->object();
+  ASSERT_NE(car, nullptr);
+  board(*car);
+  auto* model = world.find_with_tag("CarsController")->get_component<game::CarController>();
+  script("+1 press BtnGas");
+  ASSERT_TRUE(run_until(15, [&] { return model->ShowSpeed >= 50; }));
+  script("+1 release BtnGas\n+2 click BtnExit");
+  ASSERT_TRUE(run_until(1, [&] { return player->Tumbling; })) << "out at speed";
+  ASSERT_TRUE(run_until(10, [&] { return player->ExitComp && !player->JumpExitCar; }));
+  const int lost = 100 - player->Health;
+  EXPECT_GE(lost, 5);
+  EXPECT_LE(lost, 9);
+  expect_hud_shows(player->Health);
+  EXPECT_EQ(watch->total_violations(), 0) << watch->summary();
+}
+
+// What the motorbike does on a crash: the rider, seated a metre up, is thrown forward.
+TEST_F(PlayerHealthScenario, ThrownOffAMotorbikeHeFliesOnLandsAndGetsUp) {
+  auto* cc = player_obj->get_component<engine::CharacterController>();
+  ASSERT_NE(cc, nullptr);
+  const float ground = player_obj->position().y;
+  player_obj->set_position(player_obj->position() + Vec3(0, 0.9f, 0));
+  cc->set_enabled(false);  // seated on the bike
+  world.tick(options.frame_seconds);
+  const Vec3 from = player_obj->position();
+  player->PertActive = true;
+  ASSERT_TRUE(run_until(3, [&] { return !player->PertActive; })) << "the throw ends";
+  EXPECT_GT(glm::dot(player_obj->position() - from, player_obj->forward()), 5)
+      << "metres: thrown on ahead";
+  EXPECT_NEAR(cc->height(), player->getFtistCCHight, 1e-4f);
+  ASSERT_TRUE(run_until(4, [&] { return state_of(*player_obj) == "Idle&Move"; })) << "up again";
+  simulate(0.5f);
+  EXPECT_NEAR(player_obj->position().y, ground, 0.05f) << "standing on the street";
+  EXPECT_GT(glm::dot(player_obj->up(), Vec3(0, 1, 0)), 0.999f) << "upright";
+  EXPECT_EQ(player->Health, 100) << "the throw itself costs nothing";
+  EXPECT_EQ(watch->total_violations(), 0) << watch->summary();
+}
+
+// What a car's explosion 4 m away does: it throws him, and the blast costs round(100 - 9 x 4).
+TEST_F(PlayerHealthScenario, AnExplosionThrowsHimHurtsHimAndHeLandsOnHisFeet) {
+  auto* cc = player_obj->get_component<engine::CharacterController>();
+  ASSERT_NE(cc, nullptr);
+  const float ground = player_obj->position().y;
+  player->GetExplosion(true, 0.4f);
+  ASSERT_TRUE(player->rb);
+  const Vec3 blast = player_obj->position() - player_obj->forward() * 4.0f;
+  player->rb->add_force(glm::normalize(player_obj->position() - blast) * 6.0f + Vec3(0, 5, 0),
+                        engine::ForceMode::VelocityChange);
+  player->GetExploForce(64);
+  EXPECT_EQ(player->Health, 36);
+  expect_hud_shows(36);
+  EXPECT_TRUE(pulse_of(number())->ActiveHealth && pulse_of(bar())->ActiveHealth);
+  const Vec3 from = player_obj->position();
+  float highest = from.y;
+  ASSERT_TRUE(run_until(1, [&] {
+    highest = std::max(highest, player_obj->position().y);
+    return !player->Exploing;
+  }));
+  simulate(0.1f);
+  EXPECT_GT(highest - from.y, 0.8f) << "thrown up";
+  EXPECT_EQ(player_obj->get_component<engine::RigidBody>(), nullptr) << "the flight's body is gone";
+  EXPECT_TRUE(cc->enabled());
+  simulate(2);
+  EXPECT_NEAR(player_obj->position().y, ground, 0.05f) << "down on the street";
+  EXPECT_GT(scenario::flat_distance(player_obj->position(), from), 1.5f) << "away from the blast";
+  EXPECT_GT(glm::dot(player_obj->up(), Vec3(0, 1, 0)), 0.999f) << "upright";
+  EXPECT_FALSE(player->Dead);
   EXPECT_EQ(watch->total_violations(), 0) << watch->summary();
 }
 
