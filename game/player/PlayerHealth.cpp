@@ -21,14 +21,14 @@ namespace game {
 
 namespace {
 
-constexpr int kHeavyDamage = 20;       // damage above this is taken as it is, not drawn
-constexpr int kLeastDamage = 5;        // a blow, a shot or a small fall costs 5..9 points
-constexpr int kMostDamage = 9;         //
+constexpr int kHeavyDamage = 20;  // damage above this is taken as it is, not drawn
+constexpr int kLeastDamage = 5;   // a blow, a shot or a small fall costs 5..9 points
+constexpr int kMostDamage = 9;
 constexpr float kFlinchDepth = 0.16f;  // how far the spine's quaternion bends when shot
 constexpr float kFlinchRate = 2;       // per second, out and back
 constexpr float kThrowSpeed = 30;      // m/s forward off the motorbike
-constexpr float kThrowLift = 8;        // m/s upwards, less 20 × the frame time
-constexpr float kThrowLiftLoss = 20;   //
+constexpr float kThrowLift = 8;        // m/s upwards, less kThrowLiftLoss × the frame time
+constexpr float kThrowLiftLoss = 20;
 constexpr float kThrownHeight = 0.5f;  // metres: the controller's height while thrown
 constexpr const char* kThrownState = "Pert_Motor_1";
 
@@ -139,7 +139,7 @@ void Player::throw_step() {
   for (const ObjRef& foot : FootSteps)
     if (foot) foot->set_active(true);
   const float step = dt();
-  pertDirection = object().transform_direction({0, 0, 5}) * 6.0f;
+  pertDirection = object().forward() * kThrowSpeed;
   pertDirection.y = kThrowLift - kThrowLiftLoss * step;
   if (engine::CharacterController* c = controller()) c->move(pertDirection * step);
 }
