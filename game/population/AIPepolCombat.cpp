@@ -404,8 +404,12 @@ void AIPepolCity::Dead() {
     if (auto* ragdoll = object().get_component<BodyDead>()) {
       ragdoll->ActivePhysBody();
     } else {
-      engine::Animator* a = anim();
-      if (a) a->set_bool("GetBigHit", true);
+      if (engine::Animator* a = anim()) {
+        a->set_bool("GetBigHit", true);
+        // Nobody is left to end a reaction asked for: the body only lies there.
+        for (const char* move : {"GetBullet", "Get_Pounch", "Punch_Active", "Tars"})
+          a->set_int(move, 0);
+      }
       if (!RR)
         if (engine::CharacterController* c = crc.get()) c->set_enabled(false);
       add_lying_body();
