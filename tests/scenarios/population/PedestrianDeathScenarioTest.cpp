@@ -1,8 +1,8 @@
 // A pedestrian the player beats and shoots in the street: he fights back or
 // runs, then dies into a body lying on the pavement that the crowd reacts to;
 // he leaves the population's pools, the player is named his killer, and the
-// body is gone twenty seconds later. The blows and shots are the entry points
-// the player's fists and gun call.
+// body is gone twenty seconds later. A second killing makes the street panic. The blows and shots
+// are the entry points the player's fists and gun call.
 #include <algorithm>
 #include <map>
 
@@ -154,8 +154,39 @@ TEST_F(PedestrianDeath, BeatenAndShotHeDiesIntoABodyOnThePavementThatTheCrowdCom
   EXPECT_GT(reacted, 0) << "the walkers about react to the killing";
   if (manager->rndSelectReaction == 0) EXPECT_GT(came_closer, 0) << "onlookers walk over";
 
+  // A second killing: the street panics and runs from the killer.
+  game::AIPepolCity* second = nullptr;
+  std::vector<engine::Ref<SceneObject>> walkers;
+  for (const auto& r : manager->Pepolactives) {
+    auto* p = r ? r->get_component<game::AIPepolCity>() : nullptr;
+    if (!p) continue;
+    if (!second)
+      second = p;
+    else
+      walkers.emplace_back(r.get());
+  }
+  ASSERT_NE(second, nullptr);
+  ASSERT_FALSE(walkers.empty());
+  second->GetBullet(player);
+  second->GetBullet(player);
+  simulate(0.1f);
+  EXPECT_EQ(manager->DeadPepCounter, 2);
+  for (const auto& r : walkers) {
+    auto* p = r ? r->get_component<game::AIPepolCity>() : nullptr;
+    if (!p) continue;
+    EXPECT_TRUE(p->Vahshat) << r->name() << " panics";
+    EXPECT_EQ(p->TargetFararObj.get(), player) << r->name() << " runs from the player";
+  }
+  simulate(2);
+  int running = 0;
+  for (const auto& r : walkers) {
+    auto* p = r ? r->get_component<game::AIPepolCity>() : nullptr;
+    if (p && r->active_self()) running += p->Vahshat && p->anim()->get_float("WalkSpeed") > 0.7f;
+  }
+  EXPECT_GT(running, 0) << "they run";
+
   // The body lies there for twenty seconds from its death, then it is gone.
-  simulate(15);
+  simulate(12.9f);
   ASSERT_TRUE(body_ref) << "still lying there";
   simulate(2.5f);
   EXPECT_FALSE(body_ref) << "gone twenty seconds after";
