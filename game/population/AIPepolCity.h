@@ -5,6 +5,8 @@
 // only steers by turning; it idles, works, watches crash damage, runs over to
 // look at a dead body, startles at vehicles, flees and panics, and parks
 // itself with the population manager when no camera sees it and it is far.
+// Punched, it fights back or runs; shot or run over, it is hurt, knocked down
+// or killed, and a killed one leaves its body in the street.
 #include <memory>
 #include <string>
 #include <vector>
@@ -125,7 +127,7 @@ class AIPepolCity : public engine::Behaviour {
   engine::Ref<engine::SceneObject> raypos;  // origin of the hit-confirmation ray (chest height)
   float RayLength = 0.8f;                   // metres: length of the hit-confirmation ray
   engine::LayerMask LyHit;                  // layers the hit-confirmation ray can hit
-  ObjRef GetHitOther;                       // the root that last entered the body trigger
+  ObjRef GetHitOther;                       // the vehicle that last entered the body volume
   std::vector<ObjRef> ListHitOtherRb;       // moving bodies in contact: knock-down candidates
   bool SetLayerAgain = false;               // getting up after a knock-down
   bool HitCar = false;                      // knocked down
