@@ -152,7 +152,9 @@ TEST_F(PedestrianDeath, BeatenAndShotHeDiesIntoABodyOnThePavementThatTheCrowdCom
       ++came_closer;
   }
   EXPECT_GT(reacted, 0) << "the walkers about react to the killing";
-  if (manager->rndSelectReaction == 0) EXPECT_GT(came_closer, 0) << "onlookers walk over";
+  if (manager->rndSelectReaction == 0) {
+    EXPECT_GT(came_closer, 0) << "onlookers walk over";
+  }
 
   // A second killing: the street panics and runs from the killer.
   game::AIPepolCity* second = nullptr;
