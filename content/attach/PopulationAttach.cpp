@@ -20,8 +20,11 @@
 #include "game/population/AIHPath.h"
 #include "game/population/AIPepolCity.h"
 #include "game/population/AiControl.h"
+#include "game/population/BodyDead.h"
 #include "game/population/CarAiBasic.h"
 #include "game/population/Path.h"
+#include "game/utilities/TimeDestroyObj.h"
+#include "game/utilities/TriggerRelay.h"
 
 namespace content {
 
@@ -31,6 +34,7 @@ namespace {
 
 constexpr int kCrowd = 7;              // traffic cars and pedestrians when "MaxAI" is unset
 constexpr float kCameraFarClip = 500;  // metres, for a play scene built without a camera
+constexpr float kBodyLasts = 20;       // seconds a left body lies in the street
 
 // Visibility reports need a renderer on the object itself; a renderer without a
 // mesh draws nothing and is seen where the object stands.
@@ -204,7 +208,37 @@ void attach_population_car(engine::World&, SceneObject* root, const std::string&
   }
 }
 
+namespace {
+
+// Fists, the hit ray, the body it leaves: a pedestrian's parts for fights and death.
+void attach_pedestrian_combat(SceneObject* root, const CharacterRigData& rig,
+                              game::AIPepolCity& pep) {
+  pep.BonePelvis = rig.BonePelvis;
+  pep.raypos = rig.RayPos;
+  pep.RayLength = 0.8f;
+  pep.LyHit = masks::people_hit();
+  pep.MaxMinTimeAttack = {0.8f, 1.6f};
+  pep.PounchBones = rig.PounchBones;
+  pep.DeadObj = rig.DeadObj;
+  pep.DeadPos = rig.DeadPos;
+  if (!rig.Bons.empty()) {
+    auto* body = root->add_component<game::BodyDead>();
+    for (const auto& bone : rig.Bons)
+      if (bone)
+        if (auto* rb = bone->get_component<engine::RigidBody>()) body->Bons.emplace_back(rb);
+  }
+  // What drives into the body volume is heard by the pedestrian on the root.
+  if (SceneObject* volume = root->find_child("BodyTrigger"))
+    volume->add_component<game::TriggerRelay>();
+}
+
+}  // namespace
+
 void attach_population_person(engine::World&, SceneObject* root, const std::string& kind) {
+  if (kind == "DeadBody") {
+    game::destroy_after(*root, kBodyLasts);
+    return;
+  }
   if (kind != "Pedestrian" && kind != "Worker") return;
   auto* rig = root->get_component<CharacterRigData>();
   auto* pep = root->add_component<game::AIPepolCity>();
@@ -212,6 +246,7 @@ void attach_population_person(engine::World&, SceneObject* root, const std::stri
     pep->Jobs = rig->Jobs;
     pep->Police = rig->Police;
     pep->BoneHead = rig->Head;
+    attach_pedestrian_combat(root, *rig, *pep);
     park_bone_bodies(*rig);
   }
   pep->Speed = 4;

@@ -26,6 +26,8 @@ class CharacterRigData : public engine::Component {
   ObjList PounchBones;  // fist volumes
   ObjList LegsBones;    // kick volumes (the player)
   ObjList Bons;         // ragdoll bones
+  ObjRef DeadObj;       // template of the body left behind, when it leaves one
+  ObjRef DeadPos;       // where that body is placed
   ObjList FootSteps;    // foot objects (the player)
 
   void list_fields(engine::FieldList& f) override {
@@ -42,6 +44,8 @@ class CharacterRigData : public engine::Component {
     f.add("PounchBones", PounchBones);
     f.add("LegsBones", LegsBones);
     f.add("Bons", Bons);
+    f.add("DeadObj", DeadObj);
+    f.add("DeadPos", DeadPos);
     f.add("FootSteps", FootSteps);
   }
 };

@@ -213,6 +213,19 @@ void fight_stance(Controller& c, const std::string& home) {
       .blend(0.2f);
 }
 
+// Fists up while "RedyAttack" holds, moving as "WalkSpeed" says: running in at the
+// one fought, a slight step back once within reach.
+void paced_fight_stance(Controller& c, const std::string& home) {
+  c.add_float("RedyAttack");
+  c.add_blend_state("Fight", "WalkSpeed",
+                    {{clips::walk_back(), -1},
+                     {clips::fight_stance(), 0},
+                     {clips::armed_walk(), 0.5f},
+                     {clips::run(), 1}});
+  c.add_transition(home, "Fight").when_greater("RedyAttack", 0.05f).blend(0.2f);
+  c.add_transition("Fight", home).when_less("RedyAttack", 0.05f).blend(0.2f);
+}
+
 // Armed locomotion on "Move_Gun_1": aiming at 0, walking with the gun at 1, running beyond.
 void armed_moves(Controller& c, const std::string& home) {
   c.add_float("Move_Gun_1");
@@ -340,8 +353,8 @@ Ptr pedestrian(const std::string& name, const Clip& work) {
   const std::string home = "Blend_Tree_Move";
   walk_blend(*c, home, "WalkSpeed");
   big_hit(*c, home);
-  reactions(*c, {true, true, true, true, true, "", "Tars"}, home);
-  fight_stance(*c, home);
+  reactions(*c, {true, true, true, true, true, "GetPunchs", "Tars"}, home);
+  paced_fight_stance(*c, home);
   blows(*c, "Punch_Active", {{1, clips::punch_left()}, {2, clips::punch_right()}}, home);
   for (const char* b :
        {"Idels", "Working", "Drivering", "Exit_Theft_L", "Exit_Theft_R", "ExitCarL", "ExitCarR"})
@@ -432,6 +445,14 @@ Ptr actor() {
   return c;
 }
 
+// A body left in the street: it falls and lies still.
+Ptr dead_body() {
+  auto c = std::make_shared<Controller>("DeadBody");
+  c->add_state("Fall", clips::die()).looping(false);
+  c->set_default_state("Fall");
+  return c;
+}
+
 const std::map<std::string, std::function<Ptr()>>& builders() {
   static const std::map<std::string, std::function<Ptr()>> kBuilders = {
       {"Player", player},
@@ -441,6 +462,7 @@ const std::map<std::string, std::function<Ptr()>>& builders() {
       {"PoliceHuman", officer},
       {"Parastar", nurse},
       {"Actor", actor},
+      {"DeadBody", dead_body},
   };
   return kBuilders;
 }

@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "content/CityLayers.h"
 #include "content/attach/Attach.h"
 #include "content/parts/Parts.h"
@@ -6,6 +8,9 @@
 #include "content/templates/Templates.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/HumanoidFigure.h"
+#include "engine/anim/RagdollSwitch.h"
+#include "engine/physics/Ragdoll.h"
+#include "engine/physics/RigidBody.h"
 
 namespace content {
 
@@ -30,6 +35,7 @@ struct PersonSpec {
   std::string jobs;
   bool police = false;
   bool ragdoll = true;
+  bool dead_body = false;  // leaves a separate body object when it dies
 };
 
 // The animator controller each kind of character plays.
@@ -69,15 +75,37 @@ const char* kind_name(Kind k) {
   return "Pedestrian";
 }
 
-// Ragdoll bones: pelvis, spine, chest, head, both upper arms, forearms, thighs and shins.
-const char* kRagdollBones[] = {"Hips",         "Spine",         "UpperChest",   "Head",
-                               "LeftUpperArm", "RightUpperArm", "LeftLowerArm", "RightLowerArm",
-                               "LeftUpperLeg", "RightUpperLeg", "LeftLowerLeg", "RightLowerLeg"};
-
 SceneObject* child(SceneObject* parent, const std::string& name, Vec3 local) {
   SceneObject* o = parent->add_child(name);
   o->set_local_position(local);
   return o;
+}
+
+engine::HumanoidLook look_of(const PersonSpec& s) {
+  engine::HumanoidLook look;
+  look.height = s.height;
+  look.shirt = s.shirt;
+  look.trousers = s.trousers;
+  look.skin = s.skin;
+  look.build = s.build;
+  look.cap = s.police || s.kind == Kind::Officer;
+  look.cap_color = {s.trousers.r * 0.8f, s.trousers.g * 0.8f, s.trousers.b * 0.8f};
+  return look;
+}
+
+// The body a pedestrian of this look leaves in the street: the same figure
+// falling forward and lying there, with a flat collider where it lies.
+SceneObject* build_dead_body(engine::World& w, const PersonSpec& s) {
+  SceneObject* root = w.create_template(s.name + "_Body");
+  root->set_tag("Untagged");
+  root->set_layer(layer::Bodies);
+  engine::build_humanoid(root, look_of(s));
+  auto* animator = root->add_component<engine::Animator>();
+  animator->controller_name = "DeadBody";
+  animator->set_controller(person_controller(animator->controller_name));
+  parts::box_collider(root, {0.5f, 0.3f, s.height}, {0, 0.15f, s.height * 0.45f});
+  attach_person_template(w, root, "DeadBody");
+  return root;
 }
 
 SceneObject* build_person(engine::World& w, const PersonSpec& s) {
@@ -100,15 +128,7 @@ SceneObject* build_person(engine::World& w, const PersonSpec& s) {
   parts::audio_source(root, "scream_1");
 
   // The figure on its humanoid skeleton, and the moves of its kind.
-  engine::HumanoidLook look;
-  look.height = s.height;
-  look.shirt = s.shirt;
-  look.trousers = s.trousers;
-  look.skin = s.skin;
-  look.build = s.build;
-  look.cap = s.police || s.kind == Kind::Officer;
-  look.cap_color = {s.trousers.r * 0.8f, s.trousers.g * 0.8f, s.trousers.b * 0.8f};
-  engine::build_humanoid(root, look);
+  engine::Skeleton* skeleton = engine::build_humanoid(root, look_of(s));
   auto* animator = root->add_component<engine::Animator>();
   animator->controller_name = controller_of(s);
   animator->set_controller(person_controller(animator->controller_name));
@@ -125,7 +145,11 @@ SceneObject* build_person(engine::World& w, const PersonSpec& s) {
   rig->RayPos = ray;
   if (s.kind != Kind::Nurse) {
     rig->GunPos = child(bone("RightHand"), "GunPos", {0, -0.08f, 0.04f});
-    for (const char* hand : {"LeftHand", "RightHand"}) {
+    // A blow is thrown while the next one is already counted (punch 1 with the level at 2):
+    // the fist of the left punch (1) sits second, the right one's (2) first.
+    const char* hands[2] = {"LeftHand", "RightHand"};
+    if (s.kind == Kind::Pedestrian || s.kind == Kind::Worker) std::swap(hands[0], hands[1]);
+    for (const char* hand : hands) {
       SceneObject* fist = child(bone(hand), "Fist", {0, -0.05f, 0});
       fist->set_layer(s.layer);
       parts::sphere_collider(fist, 0.12f, true);
@@ -146,13 +170,14 @@ SceneObject* build_person(engine::World& w, const PersonSpec& s) {
       rig->FootSteps.push_back(step);
     }
   }
-  if (s.ragdoll && s.kind != Kind::Player) {
-    for (const char* n : kRagdollBones) {
-      SceneObject* b = bone(n);
-      parts::rigid_body(b, 4, true, false);
-      parts::box_collider(b, {0.18f, 0.25f, 0.18f}, {}, false, false);
-      rig->Bons.push_back(b);
-    }
+  if (s.ragdoll && s.kind != Kind::Player && skeleton) {
+    // Bone bodies hinged together, following the animation until the figure falls limp.
+    if (engine::Ragdoll* ragdoll = engine::add_ragdoll(*skeleton))
+      for (engine::RigidBody* b : ragdoll->bone_bodies()) rig->Bons.push_back(&b->object());
+  }
+  if (s.dead_body) {
+    rig->DeadObj = build_dead_body(w, s);
+    rig->DeadPos = child(root, "DeadPos", {});
   }
   attach_person_template(w, root, kind_name(s.kind));
   return root;
@@ -176,7 +201,10 @@ std::vector<PersonSpec> person_specs() {
     p.height = heights[i];
     p.build = builds[i];
     p.skin = skins[i];
-    p.ragdoll = i != 3;  // the fourth falls as one plain body
+    // The first two fall limp on their bones, the third leaves a body object behind,
+    // the fourth falls as one plain body.
+    p.ragdoll = i < 2;
+    p.dead_body = i == 2;
     v.push_back(p);
   }
   PersonSpec laboi;

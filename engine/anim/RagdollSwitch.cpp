@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/Skeleton.h"
+#include "engine/core/InputCheck.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/BoxCollider.h"
@@ -89,8 +90,12 @@ Ragdoll* add_ragdoll(Skeleton& skeleton, const RagdollSettings& settings) {
   return ragdoll;
 }
 
-bool switch_to_ragdoll(SceneObject* character) {
+bool switch_to_ragdoll(SceneObject* character, Vec3 velocity) {
   if (!character) return false;
+  if (!is_finite(velocity)) {
+    log::warn("switch_to_ragdoll: '" + character->name() + "' given a velocity that is not finite");
+    return false;
+  }
   auto* ragdoll = character->get_component<Ragdoll>();
   std::vector<RigidBody*> bones;
   if (ragdoll) bones = ragdoll->bone_bodies();
@@ -100,9 +105,13 @@ bool switch_to_ragdoll(SceneObject* character) {
   }
   if (auto* a = character->get_component<Animator>()) a->set_enabled(false);
   if (auto* cc = character->get_component<CharacterController>()) cc->set_enabled(false);
-  for (RigidBody* body : bones)
+  for (RigidBody* body : bones) {
     for (Collider* c : body->object().get_components<Collider>()) c->set_enabled(true);
+    for (HingeJoint* j : body->object().get_components<HingeJoint>()) j->set_enabled(true);
+    body->set_enabled(true);
+  }
   ragdoll->set_dynamic(true);
+  for (RigidBody* body : bones) body->set_velocity(velocity);
   return true;
 }
 

@@ -3,6 +3,8 @@
 // kinematic body that follows the animation and a box collider that stays off;
 // at death the switch hands the figure to the physics: animator off, capsule
 // controller off, bone boxes on, bone bodies dynamic.
+#include "engine/core/Math.h"
+
 namespace engine {
 
 class Ragdoll;
@@ -19,8 +21,11 @@ struct RagdollSettings {
 // both arms' and legs' upper and lower segments. Null when the skeleton lacks a bone.
 Ragdoll* add_ragdoll(Skeleton& skeleton, const RagdollSettings& settings = {});
 
-// Animator and CharacterController off, the bone boxes on and the bones dynamic.
-// False (with a logged line) when the character has no ragdoll bones.
-bool switch_to_ragdoll(SceneObject* character);
+// Animator and CharacterController off, the bone boxes on and the bones dynamic,
+// each starting with `velocity` (m/s, world: the motion the figure had). Bone bodies
+// switched off while the figure lived (to cost the simulation nothing) come back
+// into play, with their joints, where the animation left them. False (with a
+// logged line) when the character has no ragdoll bones, or the velocity is not finite.
+bool switch_to_ragdoll(SceneObject* character, Vec3 velocity = Vec3(0));
 
 }  // namespace engine

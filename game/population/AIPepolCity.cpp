@@ -34,6 +34,17 @@ constexpr float kFacingHalfAngle = 90;    // degrees: "in front of it"
 constexpr float kShoveHalfAngle = 60;     // degrees: a shove from the front
 
 // The speed of a vehicle whose collider this is: its traffic AI's, else its body's.
+void add_mask_field(engine::FieldList& f, const char* name, engine::LayerMask& mask) {
+  f.add_custom(
+      name,
+      [&mask](const nlohmann::json& j) {
+        if (!j.is_number_integer()) return false;
+        mask = engine::LayerMask(j.get<uint32_t>());
+        return true;
+      },
+      [&mask] { return nlohmann::json(mask.bits); });
+}
+
 float vehicle_speed(const engine::Collider* c) {
   if (!c) return 0;
   SceneObject* root = c->object().root();
@@ -44,6 +55,11 @@ float vehicle_speed(const engine::Collider* c) {
 }
 
 }  // namespace
+
+SceneObject* AIPepolCity::mover_of(const engine::Collider& c) {
+  if (engine::RigidBody* b = c.attached_body()) return &b->object();
+  return c.object().root();
+}
 
 AiControl* AIPepolCity::manager() {
   if (!aiControlSc) {
@@ -91,6 +107,9 @@ void AIPepolCity::on_first_frame() {
   if (!CarDrivering) ExitOfCar = true;
   if (!BoneHead)
     if (engine::Animator* a = anim()) BoneHead = a->humanoid_bone(engine::HumanBone::Head);
+  // Fists are switched on for the length of a blow only.
+  for (const ObjRef& fist : PounchBones)
+    if (fist) fist->set_active(false);
   waitForNextVahshatSound = 0;
   start_done_ = true;
 }
@@ -99,51 +118,72 @@ void AIPepolCity::on_first_frame() {
 
 void AIPepolCity::after_frame() {
   engine::Animator* a = anim();
-  auto end_anims = [&] {
-    if (a && a->get_int("Tars") > 0 && a->current_state().has_tag("Tars")) a->set_int("Tars", 0);
-  };
   if (ActivePoliceMod) {
-    end_anims();
+    end_anims(a);
     return;
   }
-  const bool dying = Health <= 0 || dead;
-  if (!dying) {
-    if (!Visible) {
-      Deactive();
-      if (!object().active_self() || object().destroying() || !enabled()) return;
-    }
-    if (!GoToCar) {
-      fararing();
-      LookingTargets();
-      if (InWorking) {
-        Working();
-      } else {
-        if (!NextPath && GetAction != "WatchHitPoint" && !CarDrivering) GetAction = "Idle";
-        if (GetAction == "Walking" && !TargerAttack) {
-          if (Passenger)
-            GetAction = "Idle";
-          else
-            MoveRb();
-        } else if (GetAction == "Idle" && !TargerAttack) {
-          Idleing();
-        } else if (GetAction == "WatchHitPoint" && !TargerAttack) {
-          GoToHitPoint();
-        }
-      }
-      if (!Endfozoli) fozoli();
-    }
-    if (Passenger && SitInCar) {
-      if (!TaxiDestination) {
-        if (AiControl* m = manager()) m->PassengerDestination(&object());
-      } else if (engine::distance(object().position(), TaxiDestination->position()) <
-                 kDestinationReach) {
-        ExitCarPassenger(GetTargetTaxi.get(), false, true, nullptr);
+  if (Health <= 0 || dead) {
+    // Anyone but a seated driver leaves its body and this behaviour behind at once.
+    const bool leaves = !CarDrivering;
+    Dead();
+    if (leaves) return;
+    ExitCar();
+    end_anims(a);
+    return;
+  }
+  if (!Visible) {
+    Deactive();
+    if (!object().active_self() || object().destroying() || !enabled()) return;
+  }
+  if (!GoToCar) {
+    fararing();
+    ActionWar();
+    LookingTargets();
+    if (InWorking) {
+      Working();
+    } else {
+      if (!NextPath && GetAction != "WatchHitPoint" && !CarDrivering) GetAction = "Idle";
+      if (GetAction == "Walking" && !TargerAttack) {
+        if (Passenger)
+          GetAction = "Idle";
+        else
+          MoveRb();
+      } else if (GetAction == "Idle" && !TargerAttack) {
+        Idleing();
+      } else if (GetAction == "WatchHitPoint" && !TargerAttack) {
+        GoToHitPoint();
       }
     }
-    CheakGrounded();
+    if (!Endfozoli) fozoli();
+  }
+  if (Passenger && SitInCar) {
+    if (!TaxiDestination) {
+      if (AiControl* m = manager()) m->PassengerDestination(&object());
+    } else if (engine::distance(object().position(), TaxiDestination->position()) <
+               kDestinationReach) {
+      ExitCarPassenger(GetTargetTaxi.get(), false, true, nullptr);
+    }
+  }
+  CheakGrounded();
+  if (Health <= 0) {
+    const bool leaves = !CarDrivering;
+    Dead();
+    if (leaves) return;
   }
   ExitCar();
-  end_anims();
+  if (!GoToCar && !SitInCar && !CarDrivering) CheakListRbHit();
+  end_anims(a);
+}
+
+// A startle or a shot reaction asked for goes back to 0 once it plays.
+void AIPepolCity::end_anims(engine::Animator* a) {
+  if (!a) return;
+  const engine::AnimatorStateInfo now = a->current_state();
+  if (a->get_int("Tars") > 0 && now.has_tag("Tars")) a->set_int("Tars", 0);
+  if (GetBulet && now.has_tag("GetBullets")) {
+    a->set_int("GetBullet", 0);
+    GetBulet = false;
+  }
 }
 
 void AIPepolCity::turn_toward(Vec3 target, float factor) {
@@ -358,11 +398,6 @@ void AIPepolCity::fararing() {
   if (Vahshat) CanselAttack();
 }
 
-void AIPepolCity::CanselAttack() {
-  TargerAttack.reset();
-  if (engine::Animator* a = anim()) a->set_float("RedyAttack", 0);
-}
-
 void AIPepolCity::CheakGrounded() {
   engine::CharacterController* c = crc.get();
   if (!c || !c->enabled()) return;
@@ -448,6 +483,12 @@ void AIPepolCity::Deactive() {
     ExitOfCar = false;
   }
   if (Passenger) return;
+  // Parked off its feet, it wakes standing.
+  if (HitCar || RR) EndHitCarEffect();
+  HitCar = false;
+  SetLayerAgain = false;
+  ListHitOtherRb.clear();
+  in_hit_volume_.clear();
   object().set_active(false);
   set_enabled(false);
 }
@@ -495,7 +536,11 @@ void AIPepolCity::frightened_by(SceneObject* vehicle) {
 void AIPepolCity::on_trigger_enter(const engine::TriggerEvent& e) {
   if (!e.other) return;
   SceneObject& other = e.other->object();
-  if (ExitOfCar && !ActivePoliceMod) {
+  // The body volume feeds the vehicle-hit list and feels a car driving into it; the
+  // rest is felt through the capsule.
+  const bool body_volume = from_hit_volume(e);
+  if (body_volume) hit_volume_enter(*e.other);
+  if (ExitOfCar && !ActivePoliceMod && !body_volume) {
     if (other.compare_tag("SensorColl")) {
       const float kmh = vehicle_speed(e.other) * 3.6f;
       if (kmh > kFrightSensorSpeed) {
@@ -519,9 +564,13 @@ void AIPepolCity::on_trigger_enter(const engine::TriggerEvent& e) {
   }
   if ((other.compare_tag("Car") || other.compare_tag("Motor") || other.compare_tag("CarAI")) &&
       vehicle_speed(e.other) > kFrightBodySpeed && !e.other->is_trigger()) {
-    frightened_by(other.root());
+    frightened_by(mover_of(*e.other));
     Farar = true;
   }
+}
+
+void AIPepolCity::on_trigger_exit(const engine::TriggerEvent& e) {
+  if (e.other && from_hit_volume(e)) hit_volume_exit(*e.other);
 }
 
 void AIPepolCity::on_controller_hit(const engine::ControllerHit& hit) {
@@ -711,7 +760,10 @@ void AIPepolCity::list_fields(engine::FieldList& f) {
   f.add("PlayerCam", PlayerCam);
   f.add("Player", Player);
   f.add("AIControlObj", AIControlObj);
+  f.add("DeadObj", DeadObj);
+  f.add("DeadPos", DeadPos);
   f.add("BoneHead", BoneHead);
+  f.add("BonePelvis", BonePelvis);
   f.add("TargetLooking", TargetLooking);
   f.add("SoundSrc", SoundSrc);
   f.add("MaxDis", MaxDis);
@@ -764,6 +816,30 @@ void AIPepolCity::list_fields(engine::FieldList& f) {
   f.add("SitInCar", SitInCar);
   f.add("TaxiDestination", TaxiDestination);
   f.add("dead", dead);
+  f.add("timerAttack", timerAttack);
+  f.add("RndTimeAttack", RndTimeAttack);
+  f.add("GetPounchLevel", GetPounchLevel);
+  f.add("rndActionAttack", rndActionAttack);
+  f.add("GetBulet", GetBulet);
+  f.add("GetShooterObj", GetShooterObj);
+  f.add("GetDeadObj", GetDeadObj);
+  f.add("RR", RR);
+  f.add("CarHit", CarHit);
+  f.add("excount", excount);
+  f.add("raypos", raypos);
+  f.add("RayLength", RayLength);
+  add_mask_field(f, "LyHit", LyHit);
+  f.add("GetHitOther", GetHitOther);
+  f.add("ListHitOtherRb", ListHitOtherRb);
+  f.add("SetLayerAgain", SetLayerAgain);
+  f.add("HitCar", HitCar);
+  f.add("SpeedHitCar", SpeedHitCar);
+  f.add("timerStand", timerStand);
+  f.add("CP", CP);
+  f.add("Zareb", Zareb);
+  f.add("MaxMinTimeAttack", MaxMinTimeAttack);
+  f.add("PounchBones", PounchBones);
+  f.add("PunchLevel", PunchLevel);
 }
 
 void AIPepolCity::list_methods(engine::MethodList& m) {

@@ -724,6 +724,32 @@ void AiControl::CallPolice(SceneObject*, bool, int count) {
   world().metrics().add("police.points_reported", count);
 }
 
+void AiControl::CounterDeadsCallPolice(SceneObject* GetTarget) {
+  counterDead += 1;
+  if (counterDead > 2) {
+    CallPolice(GetTarget, false, 4);
+    counterDead = 0;
+  }
+}
+
+void AiControl::ChakingDisAllPolice(SceneObject* GetTarget) {
+  if (WantedLevel != 0) return;
+  drop_dead(AllHPoliceInSen);
+  const bool seen_by_officers =
+      GetTarget && !GetTarget->compare_tag("CarAI") && !GetTarget->compare_tag("Pepol_AI");
+  // Copies: a report may change the lists.
+  const ObjList officers = AllHPoliceInSen;
+  for (const ObjRef& officer : officers)
+    if (officer && seen_by_officers &&
+        engine::distance(officer->position(), GetTarget->position()) < CallPliceDis)
+      CallPolice(GetTarget, true, 1);
+  if (!GetTarget) return;
+  const ObjList police_cars = AllPoliceCarInSen;
+  for (const ObjRef& car : police_cars)
+    if (alive(car) && engine::distance(car->position(), GetTarget->position()) < CallPliceDis)
+      CallPolice(GetTarget, true, 1);
+}
+
 void AiControl::khalaf(bool Shooting) {
   if (Shooting) world().metrics().add("police.shooting_frames", 1);
 }
@@ -922,6 +948,8 @@ void AiControl::list_fields(engine::FieldList& f) {
   f.add("SetTargetCarRb", SetTargetCarRb);
   f.add("SetTargetDrivering", SetTargetDrivering);
   f.add("SaveCarReport", SaveCarReport);
+  f.add("CallPliceDis", CallPliceDis);
+  f.add("counterDead", counterDead);
 }
 
 void AiControl::list_methods(engine::MethodList& m) {

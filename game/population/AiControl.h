@@ -99,6 +99,8 @@ class AiControl : public engine::Behaviour {
   engine::Ref<engine::RigidBody> SetTargetCarRb;  // the player's car while he drives, else none
   bool SetTargetDrivering = false;                // the player is driving
   ObjRef SaveCarReport;                           // the car of the running stolen-car report
+  float CallPliceDis = 30;  // metres: a killing this close to a police unit is seen by it
+  int counterDead = 0;      // killings after the player's shots, toward the bonus points
 
   // ---- Operations ------------------------------------------------------------------
   void WorkersPepols(engine::SceneObject* GetWPoints, const std::string& GetNeedJobs);
@@ -118,6 +120,10 @@ class AiControl : public engine::Behaviour {
   // The ambulance dispatch and the police call: filled in by the emergency and police code.
   void CallAmbulance(engine::SceneObject* GetDeathBody);
   void CallPolice(engine::SceneObject* target, bool car_hit, int count);
+  // A pedestrian the player shot has died: every third such killing is worth bonus points.
+  void CounterDeadsCallPolice(engine::SceneObject* GetTarget);
+  // A killing by `GetTarget`: police units near it saw it.
+  void ChakingDisAllPolice(engine::SceneObject* GetTarget);
   // Shots fired with a target picked (every such frame): a crime the police can see.
   void khalaf(bool Shooting);
   void SetDrivers(engine::SceneObject* GetPoint);

@@ -6,6 +6,7 @@
 #include "game/population/AIPepolCity.h"
 #include "game/population/AI_SensoreCar.h"
 #include "game/population/AiControl.h"
+#include "game/population/BodyDead.h"
 #include "game/population/CarAiBasic.h"
 #include "game/population/IntersectionControler.h"
 #include "game/population/Path.h"
@@ -22,6 +23,7 @@ void register_population_components() {
   r.add<AI_SensoreCar>();
   r.add<AIHPath>();
   r.add<AIPepolCity>();
+  r.add<BodyDead>();
   r.add<IntersectionControler>();
   r.add<TrafficLights>();
 }

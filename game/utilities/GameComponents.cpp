@@ -23,6 +23,7 @@
 #include "game/population/PopulationComponents.h"
 #include "game/utilities/OutOfWorldRecovery.h"
 #include "game/utilities/TimeDestroyObj.h"
+#include "game/utilities/TriggerRelay.h"
 #include "game/vehicles/CarController.h"
 #include "game/weapons/Weapons.h"
 #include "game/weapons/WeaponsList.h"
@@ -43,6 +44,7 @@ void register_game_components() {
   r.add<Weapons>();
   r.add<WeaponsList>();
   r.add<TimeDestroyObj>();
+  r.add<TriggerRelay>();
   r.add<VirtualJoyStick>();
   r.add<FootStep>();
   r.add<ClimbingTags>();

@@ -1,5 +1,7 @@
 #include "engine/anim/RagdollSwitch.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "engine/anim/AnimationSystem.h"
@@ -60,6 +62,39 @@ TEST(Ragdoll, SwitchHandsTheFigureFromTheAnimationToThePhysics) {
   float head_down = s->bone(HumanBone::Head)->position().y;
   EXPECT_LT(head_down, 0.8f) << "the body falls limp";
   EXPECT_GT(head_down, -0.1f) << "onto the ground, not through it";
+}
+
+TEST(Ragdoll, BonesParkedWhileTheFigureLivedFallTooCarryingItsMotion) {
+  engine::World world;
+  engine::install_physics(world);
+  engine::install_animation(world);
+  SceneObject* ground = world.create_object("Ground");
+  ground->set_position({0, -0.5f, 0});
+  ground->add_component<engine::BoxCollider>()->set_size({40, 1, 40});
+  SceneObject* who = world.create_object("Runner");
+  engine::Skeleton* s = engine::build_humanoid(who, {});
+  engine::Ragdoll* ragdoll = engine::add_ragdoll(*s);
+  ASSERT_NE(ragdoll, nullptr);
+  // Out of the simulation while alive, as a crowd keeps them.
+  for (engine::RigidBody* b : ragdoll->bone_bodies()) b->set_enabled(false);
+  world.simulate(0.2f);
+  const float hips_x = s->bone(HumanBone::Hips)->position().x;
+
+  engine::LogCapture log;
+  EXPECT_FALSE(engine::switch_to_ragdoll(who, {NAN, 0, 0}));
+  EXPECT_TRUE(log.contains("Runner"));
+  for (engine::RigidBody* b : ragdoll->bone_bodies()) EXPECT_FALSE(b->enabled());
+
+  ASSERT_TRUE(engine::switch_to_ragdoll(who, {4, 0, 0}));
+  for (engine::RigidBody* b : ragdoll->bone_bodies()) {
+    EXPECT_TRUE(b->enabled());
+    EXPECT_FALSE(b->is_kinematic());
+    EXPECT_NEAR(b->velocity().x, 4, 1e-3f);
+  }
+  world.simulate(2.0f);
+  EXPECT_GT(s->bone(HumanBone::Hips)->position().x, hips_x + 0.5f) << "it carries on as it fell";
+  EXPECT_LT(s->bone(HumanBone::Head)->position().y, 0.8f) << "limp on the ground";
+  EXPECT_GT(s->bone(HumanBone::Head)->position().y, -0.1f);
 }
 
 TEST(Ragdoll, SwitchOnAFigureWithoutBonesSaysSoAndChangesNothing) {
