@@ -269,11 +269,11 @@ Ptr player() {
                      {{clips::armed_idle(), 0}, {clips::armed_walk(), 0.5f}, {clips::run(), 1}});
   c->add_transition(home, "Armed").when_greater("GunLevel", 0.5f).blend(0.2f);
   c->add_transition("Armed", home).when_less("GunLevel", 0.5f).blend(0.2f);
-  // Reloading lasts while the game holds "GunReload".
+  // A reload plays once through: the game lets go of "GunReload" as soon as it has begun.
   c->add_state("Reload", clips::reload()).tag("Reloading").looping(false);
   for (const char* from : {"Idle&Move", "Armed"})
     c->add_transition(from, "Reload").when_true("GunReload").blend(0.1f);
-  c->add_transition("Reload", home).when_false("GunReload").blend(0.15f);
+  c->add_transition("Reload", home).exit_at(1).blend(0.15f);
   // Punches 1, 2, the gun butt 3 and kicks 6, 7.
   blows(*c, "Pounch",
         {{1, clips::punch_left()},
