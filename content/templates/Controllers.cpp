@@ -261,8 +261,8 @@ Ptr player() {
   for (const char* from : {"Idle&Move", "Falling"})
     c->add_transition(from, "Climb").when_true("ClimbingT").blend(0.1f);
   c->add_transition("Climb", home).when_false("ClimbingT").blend(0.2f);
-  // Guard and drawn guns.
-  state(*c, "Guard", clips::fight_stance());
+  // Guard and drawn guns. In guard he still steps in on "Forward", fists up.
+  c->add_blend_state("Guard", "Forward", {{clips::fight_stance(), 0}, {clips::armed_walk(), 0.5f}});
   c->add_transition(home, "Guard").when_greater("Gard", 0.25f).blend(0.2f);
   c->add_transition("Guard", home).when_less("Gard", 0.25f).blend(0.2f);
   c->add_blend_state("Armed", "Forward",

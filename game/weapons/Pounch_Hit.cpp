@@ -33,6 +33,7 @@ bool in_state_named(const engine::Animator* anim, const char* name) {
 void Pounch_Hit::on_enable() {
   // A new blow: what the volume touched before it was switched off is forgotten.
   inside_.clear();
+  left_.clear();
 }
 
 engine::Animator* Pounch_Hit::owner_anim() {
@@ -46,8 +47,13 @@ bool Pounch_Hit::own_part(const engine::SceneObject& o) const {
 
 bool Pounch_Hit::already_touching(const engine::SceneObject& o,
                                   const engine::Collider* besides) const {
-  return std::any_of(inside_.begin(), inside_.end(),
-                     [&](const Touch& t) { return t.collider != besides && t.object.get() == &o; });
+  const float now = time().time;
+  return std::any_of(
+             inside_.begin(), inside_.end(),
+             [&](const Touch& t) { return t.collider != besides && t.object.get() == &o; }) ||
+         std::any_of(left_.begin(), left_.end(), [&](const Left& l) {
+           return l.object.get() == &o && now - l.at < kGrazeSeconds;
+         });
 }
 
 void Pounch_Hit::on_trigger_enter(const engine::TriggerEvent& e) {
@@ -67,6 +73,16 @@ void Pounch_Hit::on_contact_end(const engine::Contact& c) {
 }
 
 void Pounch_Hit::let_go(const engine::Collider* other) {
+  const float now = time().time;
+  std::erase_if(left_, [&](const Left& l) { return !l.object || now - l.at >= kGrazeSeconds; });
+  for (const Touch& t : inside_) {
+    if (t.collider != other || !t.object) continue;
+    const engine::SceneObject* body = t.object.get();
+    const bool still_in = std::any_of(inside_.begin(), inside_.end(), [&](const Touch& u) {
+      return u.collider != other && u.object.get() == body;
+    });
+    if (!still_in) left_.push_back({t.object, now});
+  }
   std::erase_if(inside_, [&](const Touch& t) { return t.collider == other || !t.object; });
 }
 

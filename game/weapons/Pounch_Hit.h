@@ -44,6 +44,9 @@ class Pounch_Hit : public engine::Behaviour {
   bool Hits = false;  // has already hit a mission actor during this blow
 
   static constexpr float kSoundMinDistance = 8;  // metres of full volume
+  // Seconds within which a body that came out of the volume and touches it
+  // again is still the same contact (a fist grazing its surface).
+  static constexpr float kGrazeSeconds = 0.2f;
 
   void list_fields(engine::FieldList& f) override;
   void on_enable() override;
@@ -58,7 +61,8 @@ class Pounch_Hit : public engine::Behaviour {
   void let_go(const engine::Collider* other);
   engine::Animator* owner_anim();
   bool own_part(const engine::SceneObject& o) const;
-  // Whether another collider of `o` is inside already: one body, one contact.
+  // Whether another collider of `o` is inside already, or `o` came out just now:
+  // one body, one contact.
   bool already_touching(const engine::SceneObject& o, const engine::Collider* besides) const;
   void hit_sound();
   void hit_player(engine::SceneObject& o);
@@ -68,7 +72,12 @@ class Pounch_Hit : public engine::Behaviour {
     const engine::Collider* collider;
     ObjRef object;
   };
+  struct Left {
+    ObjRef object;
+    float at;  // seconds of game time it came out
+  };
   std::vector<Touch> inside_;  // bodies' colliders inside the volume now
+  std::vector<Left> left_;     // bodies that came out of it lately
 };
 
 // The gun butt of an officer's weapon: a trigger that hurts the player it

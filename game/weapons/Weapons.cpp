@@ -26,6 +26,7 @@ namespace {
 
 constexpr float kTyreReach = 0.2f;  // metres from a wheel's middle that a shot punctures it
 constexpr int kCarShotDamage = 5;   // body health a shot takes from a car
+constexpr int kFlashBurst = 4;      // flash particles a shot throws out at once
 
 bool is_person_tag(const engine::SceneObject& o) {
   return o.compare_tag("Pepol_AI") || o.compare_tag("AI_HPolice") || o.compare_tag("Actor_AI");
@@ -105,7 +106,10 @@ void Weapons::Shoot(engine::SceneObject* GetShooterObj) {
     if (BulletsInGun <= 0) return;
   }
   if (GunSound) GunSound->play();
-  if (MuzzleFlash && !MuzzleFlash->is_emitting()) MuzzleFlash->play();
+  if (MuzzleFlash && !MuzzleFlash->is_emitting()) {
+    MuzzleFlash->play();
+    MuzzleFlash->emit(kFlashBurst);  // the flash shows in the frame of the shot
+  }
   fire_ray();
   // The timer goes on counting (the behaviour stays awake while the gun is in
   // use), so the next pull after the wait fires whether it is a held trigger

@@ -185,6 +185,45 @@ TEST_F(PlayerCombatTest, AnActorIsHitOncePerBlowAndOnlyWhileABlowRuns) {
   EXPECT_TRUE(fist(0)->active_self()) << "the blow has hit already: nothing more";
 }
 
+TEST_F(PlayerCombatTest, AFistGrazingAPedestrianTouchesHimOnceAndEveryNewContactAgain) {
+  engine::SceneObject* who = person({0, 0, 0.8f}, "Pepol_AI");
+  auto* pep = who->get_component<game::AIPepolCity>();
+  auto* hit = fist(0)->get_component<game::Pounch_Hit>();
+  engine::TriggerEvent e;
+  e.other = who->get_component<engine::BoxCollider>();
+  struct Step {
+    float after;  // seconds since the last touch
+    int health;
+  };
+  hit->on_trigger_enter(e);
+  EXPECT_EQ(pep->Health, 85);
+  for (Step s : {Step{0.1f, 85}, Step{0.3f, 70}}) {  // out and in: a graze, then a new contact
+    hit->on_trigger_exit(e);
+    simulate(s.after);
+    hit->on_trigger_enter(e);
+    EXPECT_EQ(pep->Health, s.health) << s.after << " s out";
+  }
+}
+
+TEST_F(PlayerCombatTest, AnOfficersGunButtHurtsThePlayerAsABlow) {
+  engine::SceneObject* officer = person({0, 0, 3}, "AI_HPolice");
+  engine::SceneObject* baton = officer->add_child("Baton");
+  auto* butt = baton->add_component<game::Gun_Botom>();
+  world.layers().set_name(16, "Bot_Pol");
+  butt->SetInfos("Bot_Pol", officer);
+  EXPECT_EQ(baton->layer(), 16);
+  EXPECT_EQ(butt->MainBody.get(), officer);
+  engine::TriggerEvent e;
+  e.other = officer->get_component<engine::BoxCollider>();
+  butt->on_trigger_enter(e);
+  EXPECT_EQ(player->Health, 100) << "his own body";
+  e.other = cc;
+  butt->on_trigger_enter(e);
+  EXPECT_GE(100 - player->Health, 5);
+  EXPECT_LE(100 - player->Health, 9);
+  EXPECT_EQ(anim->get_int("GetPounch"), 3);
+}
+
 TEST_F(PlayerCombatTest, APedestriansFistHurtsThePlayerOnlyWhileHeThrowsABlow) {
   engine::SceneObject* pep = world.create_object("Puncher");
   pep->set_tag("Pepol_AI");

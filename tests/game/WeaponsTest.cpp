@@ -6,6 +6,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/ui/UiText.h"
 #include "game/utilities/TimeDestroyObj.h"
+#include "game/weapons/WeaponPickupSpot.h"
 #include "tests/game/CombatFixture.h"
 
 namespace game_test {
@@ -309,6 +310,36 @@ TEST_F(PickupTest, APickupNobodyTakesGoesAfterFortySeconds) {
   EXPECT_TRUE(p);
   simulate(1);
   EXPECT_FALSE(p);
+}
+
+// A spot in the street lays out its pickup when the player comes near, and
+// again a while after it was taken.
+TEST_F(PickupTest, ASpotLaysOutItsPickupWhenThePlayerComesNearAndAgainAfterItWasTaken) {
+  engine::SceneObject* tpl = world.create_template("Pickup_Pistol");
+  auto* w = tpl->add_component<Weapons>();
+  w->PickupGun = true;
+  w->GunID = 1;
+  w->NumBullet = w->BulletsInGun = 12;
+  w->AllBullets = 48;
+  engine::SceneObject* spot_obj = world.create_object("Spot");
+  spot_obj->set_position({0, 1, 100});
+  auto* spot = spot_obj->add_component<game::WeaponPickupSpot>();
+  spot->PickupTemplate = tpl;
+  simulate(2);
+  EXPECT_FALSE(spot->CurrentPickup) << "100 m away: nothing lies there";
+  player_obj->set_position({0, 0, 45});
+  simulate(1);
+  ASSERT_TRUE(spot->CurrentPickup) << "within 60 m";
+  EXPECT_EQ(spot->CurrentPickup->position(), spot_obj->position());
+  player_obj->set_position({0, 0, 99.5f});  // takes it
+  simulate(1);
+  EXPECT_FALSE(spot->CurrentPickup);
+  EXPECT_NE(list->weapon_in_slot(1), nullptr);
+  player_obj->set_position({0, 0, 50});  // steps back, still near
+  simulate(spot->RespawnDelay - 2);
+  EXPECT_FALSE(spot->CurrentPickup) << "not at once";
+  simulate(3);
+  EXPECT_TRUE(spot->CurrentPickup) << "a while after";
 }
 
 }  // namespace
