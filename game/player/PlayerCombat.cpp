@@ -60,6 +60,11 @@ bool blow_started(const engine::Animator* a) {
 // ---- The fight step of the loop ---------------------------------------------------------
 
 void Player::Waring() {
+  // At the wheel or on a bike nobody is fought or aimed at.
+  if (drivering || Motordrivering) {
+    if (GetTargetAttack) CanselAttack();
+    if (ShootTarget && PlayerShootingSc) PlayerShootingSc->EndLookTarget();
+  }
   if (GunUp)
     armed_fight();
   else
