@@ -119,7 +119,7 @@ TEST_F(PlayerCombatTest, APunchsVolumeIsOnForTheLengthOfTheBlowAndOffOtherwise) 
   EXPECT_FALSE(any_limb_on());
 }
 
-TEST_F(PlayerCombatTest, ApressDuringTheFadeOutOfABlowStartsTheNextOne) {
+TEST_F(PlayerCombatTest, APressDuringTheFadeOutOfABlowStartsTheNextOne) {
   engine::SceneObject* who = person({0, 0, 2.5f}, "Pepol_AI");
   fight(who);
   player->BtnPunchs(1);
