@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "content/attach/Attach.h"
+#include "content/attach/CombatAttach.h"
 #include "content/attach/PlayerAttach.h"
 #include "content/attach/WorldEdgeAttach.h"
 #include "content/city/CityLogicData.h"
@@ -26,6 +27,8 @@ void attach_city_markers(engine::SceneObject* o) {
       tags->EndClimbings = m->value == "EndClimbings";
     } else if (m->kind == "CameraZone") {
       o->add_component<game::TaggerChangeCamPos>()->CameraActive = o->find_child("CameraActive");
+    } else if (m->kind == "WeaponSpot") {
+      attach_weapon_spot(o->world(), o);
     }
   }
   for (engine::SceneObject* c : o->children()) attach_city_markers(c);

@@ -1,5 +1,6 @@
 #include "content/attach/PlayerAttach.h"
 
+#include "content/attach/CombatAttach.h"
 #include "content/attach/ControlStyle.h"
 
 #include <memory>
@@ -8,11 +9,12 @@
 #include "content/CityLayers.h"
 #include "content/city/CityLogicData.h"
 #include "content/city/CityStreaming.h"
+#include "content/parts/Parts.h"
 #include "content/sound/SoundSynth.h"
 #include "content/templates/CharacterRigData.h"
+#include "content/templates/Controllers.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
-#include "engine/anim/Clips.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
@@ -62,33 +64,10 @@ const std::vector<std::shared_ptr<engine::AudioClip>>& other_footsteps() {
   return clips;
 }
 
-// The player's animator controller: walking and running in one blend driven
-// by "Forward" (0 idle, 0.5 walk, 1 run), crouching, the jump's airborne part
-// tagged "Jumping", falling and dying. Locomotion moves the body by root motion.
+// The player's animator controller (content/templates/Controllers.cpp): on
+// foot, fists and kicks, drawn guns and reloading, cars and motorbikes.
 std::shared_ptr<engine::AnimatorController> player_controller() {
-  if (auto existing = engine::find_animator_controller(kPlayerController)) return existing;
-  namespace clips = engine::clips;
-  auto c = std::make_shared<engine::AnimatorController>(kPlayerController);
-  c->add_float("Forward");
-  c->add_float("GunLevel");
-  c->add_float("Gard");
-  for (const char* b : {"ClimbingT", "Jump", "EndJumping", "Fall", "Dead", "Sit"}) c->add_bool(b);
-  c->add_blend_state("Idle&Move", "Forward",
-                     {{clips::idle(), 0}, {clips::walk(), 0.5f}, {clips::run(), 1}});
-  c->add_blend_state("Crouch", "Forward",
-                     {{clips::crouch_idle(), 0}, {clips::crouch_walk(), 0.5f}});
-  c->add_state("Jump_Air", clips::jump()).tag("Jumping");
-  c->add_state("Falling", clips::fall());
-  c->add_state("Dead", clips::knocked_down());
-  c->add_transition("Idle&Move", "Crouch").when_true("Sit").blend(0.2f);
-  c->add_transition("Crouch", "Idle&Move").when_false("Sit").blend(0.2f);
-  c->add_transition("Idle&Move", "Jump_Air").when_true("Jump").blend(0.1f);
-  c->add_transition("Jump_Air", "Idle&Move").exit_at(1).blend(0.15f);
-  c->add_transition("Idle&Move", "Falling").when_true("Fall").blend(0.2f);
-  c->add_transition("Falling", "Idle&Move").when_false("Fall").blend(0.2f);
-  c->add_any_state_transition("Dead").when_true("Dead").blend(0.2f);
-  engine::register_animator_controller(kPlayerController, c);
-  return c;
+  return person_controller(kPlayerController);
 }
 
 // A UI rectangle for a control the scene left bare: anchored to a screen
@@ -120,6 +99,7 @@ void bind_button(SceneObject* button, SceneObject* target, const char* click, Ve
   if (!button || !target) return;
   ensure_rect(button, {1, 0}, at, {110, 110});
   style_control(button, caption);
+  make_adjustable(button, "Canvas_ControllerPlayer." + button->name());
   auto* b = button->get_component<engine::UiButton>();
   if (!b) b = button->add_component<engine::UiButton>();
   if (click) b->on_click = {target, click, {}};
@@ -149,6 +129,8 @@ void attach_game_state(const PlaySceneParts& p) {
     gs->GameMenuObj = p.ui_root->find_child("GameMenu");
   }
   gs->PointerLook = p.player ? p.player->find_descendant("PointerArrow") : nullptr;
+  for (const char* punch : {"punch_1", "punch_2", "punch_3"})
+    if (auto clip = parts::sound_clip(punch)) gs->PunchsSounds.push_back(clip);
   gs->ScenesLevel = story_scenes();
   // One set-up template per story position; the story levels fill these in.
   gs->CinematicsLevelsInfos.assign(gs->ScenesLevel.size(), nullptr);
@@ -197,6 +179,7 @@ void attach_player(engine::World& w, const PlaySceneParts& p) {
 
   // The on-foot panel: the joystick at the lower left, the buttons at the lower right.
   SceneObject* panel = p.ui_root ? p.ui_root->find_child("Canvas_ControllerPlayer") : nullptr;
+  attach_player_combat(w, p, panel, *player);
   if (!panel) return;
   ensure_canvas(panel);
   if (SceneObject* joy = panel->find_child("MoveJoy")) {

@@ -1,4 +1,5 @@
 #include "content/attach/Attach.h"
+#include "content/attach/CombatAttach.h"
 #include "content/attach/PopulationAttach.h"
 #include "content/attach/VehicleAttach.h"
 
@@ -15,11 +16,13 @@ void attach_car_template(engine::World& world, engine::SceneObject* root, const 
 void attach_person_template(engine::World& world, engine::SceneObject* root,
                             const std::string& kind) {
   attach_population_person(world, root, kind);
+  attach_limb_volumes(root, kind);
   // AIPepolCity on pedestrians and workers, AI_PoliceHuman on officers, AI_Parstar on nurses,
   // Actors_AI on mission actors, Pounch_Hit on every fist, BodyDead on ragdolls.
 }
 
-void attach_item_template(engine::World&, engine::SceneObject*) {
+void attach_item_template(engine::World& world, engine::SceneObject* root) {
+  attach_weapon_template(world, root);
   // Weapons, Gun_Botom, Bullet_Spark, Bullets, Explosions and the effect behaviours go here.
 }
 

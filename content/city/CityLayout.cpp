@@ -280,6 +280,13 @@ void make_special_places(CityLayout& c) {
                     {"Dest_PoliceStation", c.police_station.position, 0},
                     {"Dest_Plaza", {300, 0, 300}, 0},
                     {"Dest_Bridge", (c.bridge_start + c.bridge_end) * 0.5f, 0}};
+  // Weapons on the pavements, clear of the lamps and props, and one pistol
+  // in the middle of the plaza, the one open square.
+  c.weapon_spots = {{{"WeaponSpot_Start", {120 + walk, 0, 160}, 0}, "Pickup_Pistol"},
+                    {{"WeaponSpot_Plaza", {300, 0, 300}, 0}, "Pickup_Pistol"},
+                    {{"WeaponSpot_West", {walk, 0, 285}, 90}, "Pickup_Pistol"},
+                    {{"WeaponSpot_East", {360 + walk, 0, 75}, 270}, "Pickup_SMG"},
+                    {{"WeaponSpot_North", {195, 0, 360 + walk}, 180}, "Pickup_Shotgun"}};
   for (int i = 0; i < 6; ++i) {
     float x = 60 + i * 60.0f;
     if (std::abs(x - 360) < 20) x += 25;  // keep the bridge open

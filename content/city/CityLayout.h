@@ -73,6 +73,12 @@ struct Site {
   float heading = 0;  // degrees about y; 0 faces north (+z)
 };
 
+// A place where a weapon lies to be picked up: the pickup template it lays out.
+struct PickupSite {
+  Site site;
+  std::string pickup;  // "Pickup_Pistol", "Pickup_SMG", "Pickup_Shotgun"
+};
+
 struct LampSite {
   Vec3 position{0};
   float heading = 0;      // degrees: the arm reaches over the road
@@ -127,6 +133,7 @@ struct CityLayout {
   std::vector<Site> destinations;  // map destinations
   std::vector<Site> water_exits;   // stairs out of the canal, facing land
   std::vector<Site> barriers;
+  std::vector<PickupSite> weapon_spots;  // on pavements and the plaza
   std::vector<LampSite> lamps;
   std::vector<PropSite> props;
   std::vector<Site> window_lights;  // lit windows and shop fronts

@@ -347,6 +347,10 @@ std::shared_ptr<engine::AudioClip> clip_named(const std::string& name) {
 }
 }  // namespace
 
+std::shared_ptr<engine::AudioClip> sound_clip(const std::string& name) {
+  return clip_named(name);
+}
+
 void audio_source(SceneObject* o, const std::string& clip, bool loop, bool play_on_start) {
   auto* s = o->add_component<engine::AudioSource>();
   s->clip = clip_named(clip);

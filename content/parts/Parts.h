@@ -15,6 +15,7 @@
 #include "engine/core/SceneObject.h"
 
 namespace engine {
+class AudioClip;
 class Camera;
 class Light;
 class Material;
@@ -100,6 +101,8 @@ engine::Camera* camera(SceneObject* o, float fov, float near_clip, float far_cli
 // "Halo". Null (logged) for an unknown style.
 engine::ParticleSystem* particles(SceneObject* o, const std::string& style, Color colour,
                                   bool loop);
+// The named generated clip, made once and shared; null for an unknown name.
+std::shared_ptr<engine::AudioClip> sound_clip(const std::string& name);
 // A sound source playing the named generated clip.
 void audio_source(SceneObject* o, const std::string& clip, bool loop = false,
                   bool play_on_start = false);

@@ -408,6 +408,15 @@ void add_map_markers(engine::World& w, SceneObject* root, const CityLayout& c) {
     m->add_component<CityMarkerData>()->kind = "MapLoc";
     parts::box_collider(m, {10, 2, 10});
   }
+  // Weapon pickup spots: each lays out its pickup when the player comes near.
+  SceneObject* weapons = w.create_object("WeaponSpots", root);
+  for (const PickupSite& s : c.weapon_spots) {
+    SceneObject* spot =
+        object(w, weapons, s.site.name, s.site.position + Vec3(0, 1, 0), s.site.heading);
+    auto* m = spot->add_component<CityMarkerData>();
+    m->kind = "WeaponSpot";
+    m->value = s.pickup;
+  }
   // Ladders: triggers at the foot and at the head start the climb, one on the roof ends it.
   for (const Ladder& l : c.ladders) {
     SceneObject* foot = object(w, root, l.foot.name, l.foot.position, l.foot.heading);

@@ -274,19 +274,19 @@ Ptr player() {
   for (const char* from : {"Idle&Move", "Falling"})
     c->add_transition(from, "Climb").when_true("ClimbingT").blend(0.1f);
   c->add_transition("Climb", home).when_false("ClimbingT").blend(0.2f);
-  // Guard and drawn guns.
-  state(*c, "Guard", clips::fight_stance());
+  // Guard and drawn guns. In guard he still steps in on "Forward", fists up.
+  c->add_blend_state("Guard", "Forward", {{clips::fight_stance(), 0}, {clips::armed_walk(), 0.5f}});
   c->add_transition(home, "Guard").when_greater("Gard", 0.25f).blend(0.2f);
   c->add_transition("Guard", home).when_less("Gard", 0.25f).blend(0.2f);
   c->add_blend_state("Armed", "Forward",
                      {{clips::armed_idle(), 0}, {clips::armed_walk(), 0.5f}, {clips::run(), 1}});
   c->add_transition(home, "Armed").when_greater("GunLevel", 0.5f).blend(0.2f);
   c->add_transition("Armed", home).when_less("GunLevel", 0.5f).blend(0.2f);
-  // Reloading lasts while the game holds "GunReload".
+  // A reload plays once through: the game lets go of "GunReload" as soon as it has begun.
   c->add_state("Reload", clips::reload()).tag("Reloading").looping(false);
   for (const char* from : {"Idle&Move", "Armed"})
     c->add_transition(from, "Reload").when_true("GunReload").blend(0.1f);
-  c->add_transition("Reload", home).when_false("GunReload").blend(0.15f);
+  c->add_transition("Reload", home).exit_at(1).blend(0.15f);
   // Punches 1, 2, the gun butt 3 and kicks 6, 7.
   blows(*c, "Pounch",
         {{1, clips::punch_left()},

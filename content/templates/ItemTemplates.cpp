@@ -38,11 +38,12 @@ SceneObject* build_gun(engine::World& w, const GunSpec& g) {
   parts::particles(flash, "muzzle", {1, 0.85f, 0.4f}, false);
   d->MuzzleFlash = flash;
   if (g.pickup) {
+    // The weapon behaviour gives a pickup its 2 m trigger and lights the halo.
     root->set_layer(layer::Pickup);
-    parts::box_collider(root, {2, 2, 2}, {}, true);
     SceneObject* halo = root->add_child("Halo");
     parts::point_light(halo, {1, 0.9f, 0.5f}, 3, 1);
     parts::particles(halo, "Halo", {1, 0.9f, 0.5f, 0.8f}, true);
+    halo->set_active(false);
   }
   attach_item_template(w, root);
   return root;
@@ -179,9 +180,10 @@ std::vector<std::string> item_template_names() {
 }
 
 void build_item_templates(engine::World& world) {
+  // The effects first: the guns name the spark and the blood their shots leave.
+  for (const EffectSpec& e : effect_specs()) build_effect(world, e);
   for (const GunSpec& g : gun_specs()) build_gun(world, g);
   build_baton(world);
-  for (const EffectSpec& e : effect_specs()) build_effect(world, e);
   build_bullet(world);
   for (const PieceSpec& p : piece_specs()) build_piece(world, p);
 }

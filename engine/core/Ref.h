@@ -42,7 +42,15 @@ class Ref : public RefBase {
   Ref() = default;
   Ref(std::nullptr_t) {}
   Ref(T* target) {  // NOLINT: handles convert from pointers freely
-    if (target) life_ = target->lifetime();
+    if (!target) return;
+    // Through the base, so a component's own member of that name (a particle
+    // system's `lifetime` of its particles) does not hide it. Component is
+    // named through T so that it is looked up where T is complete.
+    using AsComponent = std::conditional_t<sizeof(T) != 0, Component, T>;
+    if constexpr (std::is_base_of_v<Component, T>)
+      life_ = static_cast<const AsComponent*>(target)->lifetime();
+    else
+      life_ = target->lifetime();
   }
   template <class U, class = std::enable_if_t<std::is_base_of_v<T, U>>>
   Ref(const Ref<U>& o) : RefBase(o.lifetime()) {}

@@ -546,7 +546,6 @@ void GameState::list_fields(engine::FieldList& f) {
   f.add("PlayerCarDriver", PlayerCarDriver);
   f.add("InteriorScene", InteriorScene);
   f.add("LoadScreen", LoadScreen);
-  f.add("PunchsSounds", PunchsSounds);
   f.add("PlayerCamObj", PlayerCamObj);
   f.add("Player_UI", Player_UI);
   f.add("Driver_UI", Driver_UI);

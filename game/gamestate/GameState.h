@@ -6,6 +6,7 @@
 // caption, a fade and a reload of "LightAndPlayerSens" 8 seconds later.
 //
 // It lives on the object tagged "GameState" and runs after every frame.
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "engine/core/SceneObject.h"
 
 namespace engine {
+class AudioClip;
 class Timeline;
 class UiText;
 class VideoPlayer;
@@ -38,6 +40,7 @@ class GameState : public engine::Behaviour {
  public:
   using ObjRef = engine::Ref<engine::SceneObject>;
   using ObjList = std::vector<ObjRef>;
+  using ClipList = std::vector<std::shared_ptr<engine::AudioClip>>;
 
   // ---- Fields, in the order the game declares them ----------------------------
   bool DevMod = false;  // developer mode: the story position is taken as set, settings untouched
@@ -51,7 +54,7 @@ class GameState : public engine::Behaviour {
   engine::Ref<engine::Behaviour> sunRotate_Cs_Sc;  // sun and clock (tag "Sun")
   engine::Ref<CarController> CarControllerSc;      // car driving model (tag "CarsController")
   engine::Ref<Player> PlayerSc;                    // the player (tag "Player")
-  std::vector<std::string> PunchsSounds;           // punch clips copied by the melee hit volumes
+  ClipList PunchsSounds;                           // punch clips copied by the melee hit volumes
   ObjRef PlayerCamObj;                             // the camera rig (tag "Cam")
   ObjRef Player_UI;                                // on-foot panel "Canvas_ControllerPlayer"
   ObjRef Driver_UI;                                // driving panel

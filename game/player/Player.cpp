@@ -37,6 +37,7 @@ constexpr float kWalkForward = 0.5f;       // "Forward" held by walking
 constexpr float kForwardDamp = 0.5f;       // seconds, damp time of "Forward" while steering
 constexpr float kFollowerSpacing = 7;      // metres between followers placed by ActiveThis
 constexpr float kLetGoOfLadder = -0.25f;   // "Forward" of a climb down that lets go on the ground
+constexpr float kFullPush = 0.99f;         // stick travel (0..1) of a full push
 
 }  // namespace
 
@@ -163,10 +164,10 @@ void Player::Move(engine::Vec3 move) {
   if (GoinToCar || GoinToMotor) {
     m_forwardAmount = 0;
   } else {
-    if (glm::length(move) > 1) {
-      CanselAttack();
-      move = glm::normalize(move);
-    }
+    // The stick pushed to its rim walks out of a fist fight (a push reaches 1 at most,
+    // give or take rounding).
+    if (glm::length(move) >= kFullPush && GetTargetAttack) CanselAttack();
+    if (glm::length(move) > 1) move = glm::normalize(move);
     engine::Vec3 local = object().inverse_transform_direction(move);
     if (!DriverDoor) m_turnAmount = std::atan2(local.x, local.z);
     m_forwardAmount = local.z;

@@ -189,6 +189,10 @@ class Player : public engine::Behaviour {
   bool inReloading = false;                 // the reload animation is running
   engine::Ref<engine::UiButton> BtnReload;  // the reload button, shown while a gun is drawn
 
+  static constexpr float kMeleeTapRange = 300;   // metres a tap picks a fist-fight target at
+  static constexpr float kShootTapRange = 1200;  // metres a tap picks a shooting target at
+  static constexpr float kMeleeReach = 5;        // metres: a target farther away ends the fight
+
   void BtnPunchs(int IndexPounch);
   void AttackPounch(int IndexPounch);
   void BtnLegsHit(int IndexLegsHit);
@@ -199,9 +203,18 @@ class Player : public engine::Behaviour {
   void Reloadbtn();  // the drawn weapon reloads
   void ActiveReloading(int GetGunLevelId, Weapons* GetWeaponsSc);
   void ReloadingGun();
+  // The person (a pedestrian, an actor, an officer) a tap on the street this
+  // frame picked within `range` metres of the main camera; null without one.
+  engine::SceneObject* tapped_person(float range);
 
  private:
   void Waring();
+  void unarmed_fight();
+  void armed_fight();
+  bool is_target(const ObjRef& o) const;
+  void limbs_off();
+  void clear_limb_hits();
+  void show_buttons(const std::vector<ObjRef>& buttons, bool on);
   void weapon_keys();
   void list_combat_fields(engine::FieldList& f);
   void list_combat_methods(engine::MethodList& m);

@@ -25,6 +25,8 @@
 #include "game/utilities/TimeDestroyObj.h"
 #include "game/utilities/TriggerRelay.h"
 #include "game/vehicles/CarController.h"
+#include "game/weapons/Pounch_Hit.h"
+#include "game/weapons/WeaponPickupSpot.h"
 #include "game/weapons/Weapons.h"
 #include "game/weapons/WeaponsList.h"
 
@@ -43,6 +45,9 @@ void register_game_components() {
   r.add<PlayerShooting>();
   r.add<Weapons>();
   r.add<WeaponsList>();
+  r.add<Pounch_Hit>();
+  r.add<Gun_Botom>();
+  r.add<WeaponPickupSpot>();
   r.add<TimeDestroyObj>();
   r.add<TriggerRelay>();
   r.add<VirtualJoyStick>();

@@ -16,6 +16,7 @@
   X(CarDamagedBones, "car body damage")                           \
   X(DayNightLights_Cs, "the street lights' day and night switch") \
   X(GameMenu, "the in-game menu")                                 \
+  X(H_AI_Combat, "mission actors' fist fights")                   \
   X(H_AI_EnterCars, "actors and passengers getting into cars")    \
   X(H_AI_ExitCars, "actors and passengers getting out of cars")   \
   X(LevelSceneManager, "story levels")                            \
@@ -26,7 +27,8 @@
   X(ObjectDestroyDist, "removal of far-away objects")             \
   X(Pointers_Look, "the objective pointer")                       \
   X(ReportCar, "the stolen-car report")                           \
-  X(SunRotate_Cs, "the sun and the clock")
+  X(SunRotate_Cs, "the sun and the clock")                        \
+  X(Wheels_Bad, "car tyres")
 
 namespace game {
 

@@ -1,0 +1,319 @@
+// Fighting in the real city: a pistol picked up on the pavement, drawn with the
+// weapon button, a pedestrian tapped and shot at until the magazine is empty,
+// the reload button, and fists thrown with the on-screen punch buttons.
+#include <cmath>
+#include <map>
+#include <string>
+
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiText.h"
+#include "game/player/PlayerHelp.h"
+#include "game/population/AIPepolCity.h"
+#include "game/weapons/WeaponPickupSpot.h"
+#include "game/weapons/Weapons.h"
+#include "game/weapons/WeaponsList.h"
+#include "tests/scenarios/PlayRun.h"
+
+namespace scenario {
+namespace {
+
+class WeaponsScenario : public PlayRun {
+ protected:
+  static constexpr float kArmsLength = 0.7f;  // metres between two bodies a punch reaches across
+
+  void SetUp() override {
+    start({{"SaveContineu", 1}, {"MaxAI", 10}});
+    ASSERT_NE(player, nullptr);
+    simulate(4);  // the start grace and the city coming in
+    ASSERT_TRUE(world.is_scene_loaded("CitySens"));
+    list = player_obj->get_component<game::WeaponsList>();
+    ASSERT_NE(list, nullptr);
+  }
+
+  // The stick, pushed the way from the player to `to` as the camera sees it.
+  engine::Vec2 stick_towards(engine::Vec3 to) {
+    auto* help = player_obj->get_component<game::PlayerHelp>();
+    engine::Vec3 view =
+        help && help->ActiveMove ? help->m_CamForward : camera->Cm->object().forward();
+    view.y = 0;
+    view = glm::normalize(view);
+    engine::Vec3 way = to - player_obj->position();
+    way.y = 0;
+    way = glm::normalize(way);
+    const engine::Vec3 right(view.z, 0, -view.x);
+    return glm::normalize(engine::Vec2(glm::dot(way, right), glm::dot(way, view)));
+  }
+  void push(engine::Vec2 s) {
+    s *= push_strength;
+    script("+1 joystick MoveJoy " + std::to_string(s.x) + " " + std::to_string(s.y));
+  }
+  // Walks at `to` until `done()` holds or `seconds` pass; lets go of the stick after.
+  template <class Fn>
+  bool walk_until(engine::Vec3 to, float seconds, Fn done) {
+    bool ok = false;
+    for (int f = 0; f < static_cast<int>(seconds * 60) && !ok; ++f) {
+      if (f % 6 == 0) push(stick_towards(to));
+      world.tick(options.frame_seconds);
+      ok = done();
+    }
+    script("+1 joystick MoveJoy 0 0");
+    simulate(0.1f);
+    return ok;
+  }
+
+  // Taps the screen where `who` stands, at his chest.
+  void tap_on(const engine::SceneObject& who) {
+    const engine::Vec3 px =
+        camera->Cm->world_to_screen_point(who.position() + engine::Vec3(0, 1.2f, 0));
+    const std::string at =
+        std::to_string(static_cast<int>(px.x)) + " " + std::to_string(static_cast<int>(px.y));
+    script("+1 pointer_down 1 " + at + "\n+2 pointer_up 1 " + at);
+    simulate(0.05f);
+  }
+
+  // The nearest pedestrian on foot and alive within `metres` of the player, 3 m away at least.
+  game::AIPepolCity* nearest_walker(float metres) {
+    game::AIPepolCity* best = nullptr;
+    float best_d = metres;
+    for (engine::SceneObject* o : world.find_all_with_tag("Pepol_AI")) {
+      auto* p = o->get_component<game::AIPepolCity>();
+      if (!p || p->CarDrivering || !p->ExitOfCar || p->Health <= 0) continue;
+      const float d = engine::distance(o->position(), player_obj->position());
+      if (d < 3 || d > best_d) continue;
+      best = p;
+      best_d = d;
+    }
+    return best;
+  }
+
+  std::string ammo() const { return list->TxtCountBull ? list->TxtCountBull->text : ""; }
+  game::Weapons* drawn() const {
+    return player->Weapon ? player->Weapon->get_component<game::Weapons>() : nullptr;
+  }
+  engine::SceneObject* panel_button(const char* name) {
+    engine::SceneObject* panel = world.find_by_name("Canvas_ControllerPlayer");
+    return panel ? panel->find_child(name) : nullptr;
+  }
+
+  // Takes the pistol at the spot near the start and draws it with the weapon button.
+  void take_and_draw_the_pistol() {
+    auto* spot = world.find_by_name("WeaponSpot_Start")->get_component<game::WeaponPickupSpot>();
+    ASSERT_TRUE(run_until(2, [&] { return static_cast<bool>(spot->CurrentPickup); }));
+    const engine::Vec3 at = spot->CurrentPickup->position();
+    ASSERT_TRUE(walk_until(at, 30, [&] { return list->weapon_in_slot(1) != nullptr; }));
+    script("+1 click BtnNextWeapon");
+    simulate(0.2f);
+    ASSERT_TRUE(player->GunUp);
+  }
+
+  game::WeaponsList* list = nullptr;
+  float push_strength = 1;  // how far the stick is pushed: a full push leaves a fist fight
+};
+
+TEST_F(WeaponsScenario, APistolOnThePavementIsPickedUpWithItsSoundAndDrawnWithTheWeaponButton) {
+  engine::SceneObject* spot_obj = world.find_by_name("WeaponSpot_Start");
+  ASSERT_NE(spot_obj, nullptr);
+  auto* spot = spot_obj->get_component<game::WeaponPickupSpot>();
+  ASSERT_TRUE(run_until(2, [&] { return static_cast<bool>(spot->CurrentPickup); }))
+      << "the player is near: a pistol lies there";
+  engine::Ref<engine::SceneObject> pickup = spot->CurrentPickup;
+  auto* gun = pickup->get_component<game::Weapons>();
+  ASSERT_TRUE(gun->PickupGun);
+  EXPECT_TRUE(pickup->find_child("Halo")->active_self()) << "it glows";
+  const float heading = engine::euler_from_quat(pickup->rotation()).y;
+  simulate(1);
+  EXPECT_GT(std::abs(engine::delta_angle(heading, engine::euler_from_quat(pickup->rotation()).y)),
+            1.5f)
+      << "it spins";
+  EXPECT_EQ(list->weapon_in_slot(1), nullptr);
+
+  bool heard = false;
+  ASSERT_TRUE(walk_until(pickup->position(), 30, [&] {
+    if (pickup && gun->EndPikup && !heard)
+      heard = gun->GunSound->is_playing() && gun->GunSound->clip == gun->PikupSound;
+    return list->weapon_in_slot(1) != nullptr;
+  })) << "walked into the pistol";
+  EXPECT_TRUE(heard) << "the pickup sound";
+  EXPECT_TRUE(run_until(1, [&] { return !pickup; })) << "gone once its sound ended";
+  EXPECT_FALSE(list->weapon_in_slot(1)->active_self()) << "put away until drawn";
+  EXPECT_FALSE(player->GunUp);
+
+  script("+1 click BtnNextWeapon");
+  simulate(0.2f);
+  EXPECT_TRUE(player->GunUp);
+  EXPECT_EQ(player->GunNum, 1);
+  EXPECT_TRUE(list->weapon_in_slot(1)->active_self()) << "in his hand";
+  EXPECT_TRUE(list->weapon_in_slot(1)->is_child_of(list->GunPos.get()));
+  EXPECT_EQ(ammo(), " 12 / 48");
+  ASSERT_NE(list->Img, nullptr);
+  EXPECT_EQ(list->Img->sprite, list->WeaponIcons[1]) << "the pistol's icon";
+  EXPECT_TRUE(panel_button("Reloadbtn")->active_self()) << "the reload button shows";
+  EXPECT_FALSE(panel_button("ShootBtns")->active_self()) << "no target: no fire button";
+
+  // The weapon button once more: back to the fists.
+  script("+1 click BtnNextWeapon");
+  simulate(0.2f);
+  EXPECT_FALSE(player->GunUp);
+  EXPECT_EQ(ammo(), " 0 / 0");
+  EXPECT_EQ(list->Img->sprite, list->PounchIcon);
+  EXPECT_FALSE(panel_button("Reloadbtn")->active_self());
+  EXPECT_EQ(watch->total_violations(), 0) << watch->summary();
+}
+
+TEST_F(WeaponsScenario, ShotsAtATappedPedestrianLandWhereTheMuzzlePointsUntilTheMagazineIsEmpty) {
+  take_and_draw_the_pistol();
+  ASSERT_EQ(ammo(), " 12 / 48");
+  game::Weapons* gun = drawn();
+  ASSERT_NE(gun, nullptr);
+  auto* physics = world.system<engine::PhysicsWorld>();
+
+  // Each frame: what the muzzle pointed at when a shot went off, and whose health fell.
+  int shots = 0, hits = 0;
+  std::map<game::AIPepolCity*, int> health;
+  auto note_health = [&] {
+    health.clear();
+    for (engine::SceneObject* o : world.find_all_with_tag("Pepol_AI"))
+      if (auto* p = o->get_component<game::AIPepolCity>()) health[p] = p->Health;
+  };
+  auto check_shot = [&] {
+    if (gun->shots_fired() == shots) return;
+    shots = gun->shots_fired();
+    engine::SceneObject* muzzle = gun->ExitPoint.get();
+    auto h = physics->raycast(muzzle->position(), muzzle->forward(), gun->MaxDis, gun->LyHit);
+    game::AIPepolCity* aimed = nullptr;
+    if (h && h->object) aimed = h->object->get_component_in_parent<game::AIPepolCity>();
+    for (auto& [p, before] : health) {
+      if (p->Health == before) continue;
+      EXPECT_EQ(p, aimed) << "shot " << shots << ": only the one the muzzle points at is hurt";
+      EXPECT_EQ(before - p->Health, 50) << "shot " << shots;
+      ++hits;
+    }
+  };
+  // Aims at someone: turns the player to the nearest walker, lets the camera come
+  // round behind him and taps the walker on the screen.
+  auto pick_target = [&]() -> bool {
+    for (int attempt = 0; attempt < 20 && !player->ShootTarget; ++attempt) {
+      game::AIPepolCity* p = nearest_walker(90);
+      if (!p) {
+        simulate(0.5f);
+        continue;
+      }
+      engine::Vec3 to = p->object().position() - player_obj->position();
+      to.y = 0;
+      player_obj->set_rotation(engine::look_rotation(to));
+      simulate(1);
+      tap_on(p->object());
+    }
+    return static_cast<bool>(player->ShootTarget);
+  };
+
+  // Holds F and fires, picking a new target whenever the last one is down or gone.
+  std::vector<std::string> texts = {ammo()};
+  auto fire_until = [&](auto done, float seconds) {
+    script("+1 key_down F");
+    for (int f = 0; f < static_cast<int>(seconds * 60); ++f) {
+      if (!player->ShootTarget) {
+        script("+1 key_up F");
+        simulate(0.05f);
+        if (!pick_target()) return false;
+        script("+1 key_down F");
+      }
+      note_health();
+      world.tick(options.frame_seconds);
+      check_shot();
+      if (texts.back() != ammo()) texts.push_back(ammo());
+      if (done()) break;
+    }
+    script("+1 key_up F");
+    simulate(0.05f);
+    return done();
+  };
+  ASSERT_TRUE(pick_target()) << "a pedestrian tapped";
+  EXPECT_TRUE(panel_button("ShootBtns")->active_self()) << "the fire button shows while aiming";
+
+  // Nearby pedestrians flee from the gunman.
+  simulate(0.1f);
+  int near = 0, fleeing = 0;
+  for (engine::SceneObject* o : world.find_all_with_tag("Pepol_AI"))
+    if (auto* p = o->get_component<game::AIPepolCity>();
+        p && !p->CarDrivering && engine::distance(o->position(), player_obj->position()) < 50) {
+      ++near;
+      fleeing += p->Vahshat && p->TargetFararObj.get() == player_obj ? 1 : 0;
+    }
+  EXPECT_GT(near, 0);
+  EXPECT_EQ(fleeing, near) << "everyone near runs from the player";
+
+  ASSERT_TRUE(fire_until([&] { return gun->BulletsInGun == 0; }, 60)) << "the magazine emptied";
+  EXPECT_EQ(shots, 11) << "the twelfth pull empties the magazine and fires nothing";
+  EXPECT_GE(hits, 2);
+  std::vector<std::string> expected;
+  for (int left = 12; left >= 0; --left) expected.push_back(" " + std::to_string(left) + " / 48");
+  EXPECT_EQ(texts, expected);
+
+  // The reload button: a full magazine out of the spare rounds; no shot until the reload ends.
+  script("+1 click Reloadbtn");
+  simulate(0.05f);
+  EXPECT_EQ(ammo(), " 12 / 36");
+  EXPECT_TRUE(gun->Reloading);
+  ASSERT_TRUE(run_until(1, [&] { return player->inReloading; })) << "the reload plays";
+  const int before_reload_ends = gun->shots_fired();
+  script("+1 key_down F\n+10 key_up F");
+  simulate(0.3f);
+  EXPECT_EQ(gun->shots_fired(), before_reload_ends) << "no shot while reloading";
+  ASSERT_TRUE(run_until(3, [&] { return !gun->Reloading; })) << "the reload ends";
+
+  texts = {ammo()};
+  ASSERT_TRUE(fire_until([&] { return gun->BulletsInGun <= 9; }, 20)) << "firing again";
+  EXPECT_EQ(texts, (std::vector<std::string>{" 12 / 36", " 11 / 36", " 10 / 36", " 9 / 36"}));
+  EXPECT_EQ(watch->total_violations(), 0) << watch->summary();
+}
+
+TEST_F(WeaponsScenario, ThreeBlowsOfThePunchButtonsCostAPedestrianFortyFiveAndHeFightsOrFlees) {
+  // A walker near the start, and the player squarely in his way.
+  game::AIPepolCity* victim = nullptr;
+  ASSERT_TRUE(run_until(10, [&] {
+    for (engine::SceneObject* o : world.find_all_with_tag("Pepol_AI"))
+      if (auto* p = o->get_component<game::AIPepolCity>();
+          p && !p->CarDrivering && p->ExitOfCar && !p->Farar && p->NextPath &&
+          engine::distance(o->position(), player_obj->position()) < 80)
+        victim = p;
+    return victim != nullptr;
+  }));
+  engine::SceneObject& him = victim->object();
+  const engine::Vec3 ahead = him.position() + him.forward() * 1.1f;
+  player_obj->set_position({ahead.x, player_obj->position().y, ahead.z});
+  player_obj->set_rotation(engine::look_rotation(-him.forward()));
+  simulate(0.6f);  // the camera swings round
+  tap_on(him);
+  ASSERT_EQ(player->GetTargetAttack.get(), &him) << "tapped: the fist fight begins";
+  EXPECT_TRUE(panel_button("BtnPunch1")->active_self()) << "the punch buttons show";
+  EXPECT_FALSE(panel_button("BtnSpeed")->active_self()) << "the run button steps aside";
+
+  const int start = victim->Health;
+  for (int blow = 0; blow < 3; ++blow) {
+    // A blow throws him back a little: the player steps in again first, gently.
+    push_strength = 0.6f;
+    walk_until(him.position(), 2,
+               [&] { return flat_distance(him.position(), player_obj->position()) < kArmsLength; });
+    script(std::string("+1 click ") + (blow % 2 == 0 ? "BtnPunch1" : "BtnPunch2"));
+    simulate(0.8f);
+    EXPECT_EQ(start - victim->Health, 15 * (blow + 1)) << "15 a blow, blow " << blow + 1;
+  }
+  EXPECT_EQ(start - victim->Health, 45);
+  const bool fights = victim->TargerAttack.get() == player_obj;
+  const bool flees = victim->Farar && victim->TargetFararObj.get() == player_obj;
+  EXPECT_TRUE(fights || flees) << "he fights back or runs";
+
+  // The stick pushed full away walks out of the fight: the run, jump and crouch buttons return.
+  push_strength = 1;
+  walk_until(player_obj->position() - him.position() + player_obj->position(), 0.5f,
+             [] { return false; });
+  EXPECT_EQ(player->GetTargetAttack.get(), nullptr);
+  EXPECT_TRUE(panel_button("BtnSpeed")->active_self());
+  EXPECT_FALSE(panel_button("BtnPunch1")->active_self());
+  EXPECT_EQ(watch->total_violations(), 0) << watch->summary();
+}
+
+}  // namespace
+}  // namespace scenario
