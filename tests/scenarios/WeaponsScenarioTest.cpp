@@ -10,6 +10,7 @@
 #include "engine/ui/UiText.h"
 #include "game/player/PlayerHelp.h"
 #include "game/population/AIPepolCity.h"
+#include "game/utilities/TimeDestroyObj.h"
 #include "game/weapons/WeaponPickupSpot.h"
 #include "game/weapons/Weapons.h"
 #include "game/weapons/WeaponsList.h"
@@ -169,25 +170,41 @@ TEST_F(WeaponsScenario, ShotsAtATappedPedestrianLandWhereTheMuzzlePointsUntilThe
   auto* physics = world.system<engine::PhysicsWorld>();
 
   // Each frame: what the muzzle pointed at when a shot went off, and whose health fell.
-  int shots = 0, hits = 0;
-  std::map<game::AIPepolCity*, int> health;
+  // A pedestrian killed by a shot lets go of his behaviour: he is held by handles.
+  struct Seen {
+    engine::Ref<engine::SceneObject> body;
+    engine::Ref<game::AIPepolCity> pep;
+    int health;
+  };
+  int shots = 0, hits = 0, kills = 0;
+  std::vector<Seen> health;
   auto note_health = [&] {
     health.clear();
     for (engine::SceneObject* o : world.find_all_with_tag("Pepol_AI"))
-      if (auto* p = o->get_component<game::AIPepolCity>()) health[p] = p->Health;
+      if (auto* p = o->get_component<game::AIPepolCity>()) health.push_back({o, p, p->Health});
+  };
+  auto hit_one = [](const engine::SceneObject* part, const engine::SceneObject* body) {
+    for (; part; part = part->parent())
+      if (part == body) return true;
+    return false;
   };
   auto check_shot = [&] {
     if (gun->shots_fired() == shots) return;
     shots = gun->shots_fired();
     engine::SceneObject* muzzle = gun->ExitPoint.get();
     auto h = physics->raycast(muzzle->position(), muzzle->forward(), gun->MaxDis, gun->LyHit);
-    game::AIPepolCity* aimed = nullptr;
-    if (h && h->object) aimed = h->object->get_component_in_parent<game::AIPepolCity>();
-    for (auto& [p, before] : health) {
-      if (p->Health == before) continue;
-      EXPECT_EQ(p, aimed) << "shot " << shots << ": only the one the muzzle points at is hurt";
-      EXPECT_EQ(before - p->Health, 50) << "shot " << shots;
+    for (const Seen& s : health) {
+      const bool died = !s.pep || s.pep->Health <= 0;
+      if (!died && s.pep->Health == s.health) continue;
       ++hits;
+      if (died) {
+        ++kills;
+        EXPECT_LE(s.health, 50) << "shot " << shots << ": one shot costs 50";
+        continue;  // he falls as the shot lands: the ray may miss the falling body
+      }
+      EXPECT_TRUE(h && hit_one(h->object, s.body.get()))
+          << "shot " << shots << ": only the one the muzzle points at is hurt";
+      EXPECT_EQ(s.health - s.pep->Health, 50) << "shot " << shots;
     }
   };
   // Aims at someone: turns the player to the nearest walker, lets the camera come
@@ -247,6 +264,11 @@ TEST_F(WeaponsScenario, ShotsAtATappedPedestrianLandWhereTheMuzzlePointsUntilThe
   ASSERT_TRUE(fire_until([&] { return gun->BulletsInGun == 0; }, 60)) << "the magazine emptied";
   EXPECT_EQ(shots, 11) << "the twelfth pull empties the magazine and fires nothing";
   EXPECT_GE(hits, 2);
+  EXPECT_GE(kills, 1) << "two hits kill";
+  int bodies = 0;
+  for (auto* t : world.find_components<game::TimeDestroyObj>())
+    if (t->object().find_descendant("Hips")) ++bodies;
+  EXPECT_GE(bodies, kills) << "each one killed leaves a body";
   std::vector<std::string> expected;
   for (int left = 12; left >= 0; --left) expected.push_back(" " + std::to_string(left) + " / 48");
   EXPECT_EQ(texts, expected);

@@ -5,10 +5,12 @@
 // are the entry points the player's fists and gun call.
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "engine/physics/RigidBody.h"
 #include "game/population/BodyDead.h"
 #include "game/utilities/TimeDestroyObj.h"
+#include "game/weapons/Weapons.h"
 #include "tests/scenarios/Placing.h"
 #include "tests/scenarios/population/PopulationRun.h"
 
@@ -215,7 +217,9 @@ TEST_F(PedestrianDeath, EachKindOfCitizenLiesOnTheGroundWhereHeWasKilled) {
     if (i == 0) limp_one = o;
   }
   simulate(0.5f);
-  const size_t bodies_before = world.find_components<game::TimeDestroyObj>().size();
+  // Bodies are what gets a timed removal from now on; pickups laid out in the street have one too.
+  std::set<const SceneObject*> timed_before;
+  for (auto* t : world.find_components<game::TimeDestroyObj>()) timed_before.insert(&t->object());
   for (auto* p : victims) {
     p->GetBullet(player);
     p->GetBullet(player);
@@ -233,8 +237,10 @@ TEST_F(PedestrianDeath, EachKindOfCitizenLiesOnTheGroundWhereHeWasKilled) {
   }
   // Every body lies flat: its hips at the height of someone lying down, whatever it is.
   std::vector<SceneObject*> lying;
-  for (auto* t : world.find_components<game::TimeDestroyObj>()) lying.push_back(&t->object());
-  EXPECT_EQ(lying.size(), bodies_before + 3) << "three bodies, each removed in time";
+  for (auto* t : world.find_components<game::TimeDestroyObj>())
+    if (!timed_before.count(&t->object()) && !t->object().get_component<game::Weapons>())
+      lying.push_back(&t->object());
+  EXPECT_EQ(lying.size(), 3u) << "three bodies, each removed in time";
   for (SceneObject* o : lying) {
     SceneObject* hips = o->find_descendant("Hips");
     ASSERT_NE(hips, nullptr) << o->name();
