@@ -15,6 +15,7 @@
 #include "game/utilities/Partner.h"
 #include "game/vehicles/CarDoorsInfo.h"
 #include "game/vehicles/CarsInfoController.h"
+#include "game/weapons/Pounch_Hit.h"
 
 namespace game {
 
@@ -533,6 +534,12 @@ void AIPepolCity::frightened_by(SceneObject* vehicle) {
   GetTarget = vehicle;
 }
 
+// A fist, a foot or a gun butt coming in is a blow: the blow itself decides whether it
+// runs, and a flight it starts is not ended by the fist that landed.
+bool AIPepolCity::is_blow(const SceneObject& o) {
+  return o.get_component<Pounch_Hit>() || o.get_component<Gun_Botom>();
+}
+
 void AIPepolCity::on_trigger_enter(const engine::TriggerEvent& e) {
   if (!e.other) return;
   SceneObject& other = e.other->object();
@@ -557,7 +564,7 @@ void AIPepolCity::on_trigger_enter(const engine::TriggerEvent& e) {
         if (!GetDoorPos) Endfozoli = true;
         TargetLooking = &other;
       }
-    } else if (!Vahshat) {
+    } else if (!Vahshat && !is_blow(other)) {
       Farar = false;
       lookinver = false;
     }

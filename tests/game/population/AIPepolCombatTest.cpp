@@ -7,6 +7,7 @@
 #include "engine/physics/Contact.h"
 #include "engine/physics/SphereCollider.h"
 #include "game/utilities/TimeDestroyObj.h"
+#include "game/weapons/Pounch_Hit.h"
 #include "tests/game/population/PopulationFixture.h"
 
 namespace population_test {
@@ -203,6 +204,31 @@ TEST_F(PedestrianCombat, TheFirstBlowDecidesForLifeWhetherItFleesOrFightsBack) {
   EXPECT_EQ(busy->TargerAttack.get(), second);
   EXPECT_FALSE(busy->Farar);
   EXPECT_EQ(busy->Health, 85);
+}
+
+// The fist that lands is a volume the pedestrian's body enters too: it is the blow, not
+// something that stops a flight, whichever side hears of the touch first.
+TEST_F(PedestrianCombat, AFistThatSendsItRunningDoesNotStopItsFlight) {
+  SceneObject* puncher = player_object({0, 0, 1});
+  SceneObject* fist = puncher->add_child("Fist");
+  auto* ball = fist->add_component<engine::SphereCollider>();
+  ball->set_trigger(true);
+  auto* hit = fist->add_component<game::Pounch_Hit>();
+  hit->MainBody = puncher;
+  for (bool fist_first : {true, false}) {
+    game::AIPepolCity* p = fighter({fist_first ? 0.0f : 10.0f, 0, 0});
+    frame();
+    p->rndActionAttack = 2;
+    engine::Collider* body = p->object().get_component<engine::CharacterController>();
+    const engine::TriggerEvent to_fist{body, ball}, to_body{ball, body};
+    if (fist_first) hit->on_trigger_enter(to_fist);
+    p->on_trigger_enter(to_body);
+    if (!fist_first) hit->on_trigger_enter(to_fist);
+    SCOPED_TRACE(fist_first ? "the fist hears first" : "the body hears first");
+    ASSERT_EQ(p->Health, 85) << "the blow landed";
+    EXPECT_TRUE(p->Farar) << "he runs";
+    EXPECT_EQ(p->TargetFararObj.get(), puncher) << "from the one who hit him";
+  }
 }
 
 // ---- Punching ---------------------------------------------------------------------------------
