@@ -15,7 +15,6 @@
 #include "game/utilities/Partner.h"
 #include "game/vehicles/CarDoorsInfo.h"
 #include "game/vehicles/CarsInfoController.h"
-#include "game/weapons/Pounch_Hit.h"
 
 namespace game {
 
@@ -534,10 +533,11 @@ void AIPepolCity::frightened_by(SceneObject* vehicle) {
   GetTarget = vehicle;
 }
 
-// A fist, a foot or a gun butt coming in is a blow: the blow itself decides whether it
-// runs, and a flight it starts is not ended by the fist that landed.
-bool AIPepolCity::is_blow(const SceneObject& o) {
-  return o.get_component<Pounch_Hit>() || o.get_component<Gun_Botom>();
+// What it runs from coming close (his body, the fist that landed) does not end a flight:
+// only running into something else does.
+bool AIPepolCity::part_of_threat(SceneObject& o) const {
+  SceneObject* threat = TargetFararObj.get();
+  return threat && o.root() == threat->root();
 }
 
 void AIPepolCity::on_trigger_enter(const engine::TriggerEvent& e) {
@@ -564,7 +564,7 @@ void AIPepolCity::on_trigger_enter(const engine::TriggerEvent& e) {
         if (!GetDoorPos) Endfozoli = true;
         TargetLooking = &other;
       }
-    } else if (!Vahshat && !is_blow(other)) {
+    } else if (!Vahshat && !part_of_threat(other)) {
       Farar = false;
       lookinver = false;
     }

@@ -206,7 +206,7 @@ class AIPepolCity : public engine::Behaviour {
   void moves_played(engine::Animator& a);
   // Whether this enter or exit came through the body's own hit volume.
   bool from_hit_volume(const engine::TriggerEvent& e) const;
-  static bool is_blow(const engine::SceneObject& o);
+  bool part_of_threat(engine::SceneObject& o) const;
   void hit_volume_enter(const engine::Collider& other);
   void hit_volume_exit(const engine::Collider& other);
   void knock_check(engine::SceneObject& entry, size_t& i);

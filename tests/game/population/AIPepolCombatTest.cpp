@@ -206,28 +206,49 @@ TEST_F(PedestrianCombat, TheFirstBlowDecidesForLifeWhetherItFleesOrFightsBack) {
   EXPECT_EQ(busy->Health, 85);
 }
 
-// The fist that lands is a volume the pedestrian's body enters too: it is the blow, not
-// something that stops a flight, whichever side hears of the touch first.
-TEST_F(PedestrianCombat, AFistThatSendsItRunningDoesNotStopItsFlight) {
+// The fist that lands is a volume the pedestrian's body enters too, and so is the body
+// volume of the one who hit him, standing close: neither ends the flight the blow started,
+// whichever side hears of the touch first. Running into anything else does.
+TEST_F(PedestrianCombat, RunningFromAPunchHeStopsForNothingOfThePunchersOwn) {
   SceneObject* puncher = player_object({0, 0, 1});
   SceneObject* fist = puncher->add_child("Fist");
   auto* ball = fist->add_component<engine::SphereCollider>();
   ball->set_trigger(true);
   auto* hit = fist->add_component<game::Pounch_Hit>();
   hit->MainBody = puncher;
-  for (bool fist_first : {true, false}) {
-    game::AIPepolCity* p = fighter({fist_first ? 0.0f : 10.0f, 0, 0});
+  SceneObject* volume = puncher->add_child("BodyTrigger");
+  auto* box = volume->add_component<engine::BoxCollider>();
+  box->set_trigger(true);
+  SceneObject* stranger = world.create_object("Stranger");
+  auto* strangers_box = stranger->add_component<engine::BoxCollider>();
+  strangers_box->set_trigger(true);
+  struct Case {
+    const char* what;
+    bool fist_first;              // the fist's volume hears of the touch before his body
+    engine::Collider* then_into;  // what his body comes into after the blow
+    bool runs;
+  };
+  const Case cases[] = {{"the fist hears first", true, nullptr, true},
+                        {"the body hears first", false, nullptr, true},
+                        {"then the puncher's body volume", true, box, true},
+                        {"then someone else's", true, strangers_box, false}};
+  float x = 0;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    game::AIPepolCity* p = fighter({x += 10, 0, 0});
     frame();
     p->rndActionAttack = 2;
     engine::Collider* body = p->object().get_component<engine::CharacterController>();
     const engine::TriggerEvent to_fist{body, ball}, to_body{ball, body};
-    if (fist_first) hit->on_trigger_enter(to_fist);
+    if (k.fist_first) hit->on_trigger_enter(to_fist);
     p->on_trigger_enter(to_body);
-    if (!fist_first) hit->on_trigger_enter(to_fist);
-    SCOPED_TRACE(fist_first ? "the fist hears first" : "the body hears first");
+    if (!k.fist_first) hit->on_trigger_enter(to_fist);
     ASSERT_EQ(p->Health, 85) << "the blow landed";
-    EXPECT_TRUE(p->Farar) << "he runs";
-    EXPECT_EQ(p->TargetFararObj.get(), puncher) << "from the one who hit him";
+    if (k.then_into) p->on_trigger_enter(engine::TriggerEvent{k.then_into, body});
+    EXPECT_EQ(p->Farar, k.runs);
+    if (k.runs) {
+      EXPECT_EQ(p->TargetFararObj.get(), puncher) << "from the one who hit him";
+    }
   }
 }
 
