@@ -87,8 +87,9 @@ void reactions(Controller& c, const ReactionSet& r, const std::string& home) {
     c.add_int("Tane_F");
     c.add_int("Tane_B");
     for (int i = 1; i <= 3; ++i) {
-      int_move(c, "Tane_F_" + std::to_string(i), clips::shoved(true, i), "Tane_F", i, "", home);
-      int_move(c, "Tane_B_" + std::to_string(i), clips::shoved(false, i), "Tane_B", i, "", home);
+      int_move(c, "Tane_F_" + std::to_string(i), clips::shoved(true, i), "Tane_F", i, "Tane", home);
+      int_move(c, "Tane_B_" + std::to_string(i), clips::shoved(false, i), "Tane_B", i, "Tane",
+               home);
     }
   }
 }

@@ -15,6 +15,7 @@
 #include "game/utilities/Partner.h"
 #include "game/vehicles/CarDoorsInfo.h"
 #include "game/vehicles/CarsInfoController.h"
+#include "game/weapons/Pounch_Hit.h"
 
 namespace game {
 
@@ -23,15 +24,16 @@ using engine::Vec3;
 
 namespace {
 
-constexpr float kFleeRadius = 10;         // metres: closer threats keep it fleeing
-constexpr float kFrightSensorSpeed = 5;   // km/h: slower sensor volumes frighten nobody
-constexpr float kFrightBodySpeed = 1;     // m/s: slower vehicles frighten nobody
-constexpr float kHitPointReach = 2.2f;    // metres: close enough to inspect the damage
-constexpr float kHitPointSlack = 0.4f;    // metres the damage may move off while looked at
-constexpr float kTaxiBoardDistance = 20;  // metres: the taxi is near enough to board
-constexpr float kDestinationReach = 10;   // metres: the passenger gets out this near
-constexpr float kFacingHalfAngle = 90;    // degrees: "in front of it"
-constexpr float kShoveHalfAngle = 60;     // degrees: a shove from the front
+constexpr float kFleeRadius = 10;          // metres: closer threats keep it fleeing
+constexpr float kFrightSensorSpeed = 5;    // km/h: slower sensor volumes frighten nobody
+constexpr float kFrightBodySpeed = 1;      // m/s: slower vehicles frighten nobody
+constexpr float kHitPointReach = 2.2f;     // metres: close enough to inspect the damage
+constexpr float kHitPointSlack = 0.4f;     // metres the damage may move off while looked at
+constexpr float kTaxiBoardDistance = 20;   // metres: the taxi is near enough to board
+constexpr float kDestinationReach = 10;    // metres: the passenger gets out this near
+constexpr float kFacingHalfAngle = 90;     // degrees: "in front of it"
+constexpr float kShoveHalfAngle = 60;      // degrees: a shove from the front
+constexpr const char* kShoveTag = "Tane";  // the tag of the shove moves
 
 // The speed of a vehicle whose collider this is: its traffic AI's, else its body's.
 void add_mask_field(engine::FieldList& f, const char* name, engine::LayerMask& mask) {
@@ -175,11 +177,16 @@ void AIPepolCity::after_frame() {
   end_anims(a);
 }
 
-// A startle or a shot reaction asked for goes back to 0 once it plays.
+// A startle, a shove or a shot reaction asked for goes back to 0 once it plays: left
+// standing, it would play again and again.
 void AIPepolCity::end_anims(engine::Animator* a) {
   if (!a) return;
   const engine::AnimatorStateInfo now = a->current_state();
   if (a->get_int("Tars") > 0 && now.has_tag("Tars")) a->set_int("Tars", 0);
+  if (now.has_tag(kShoveTag)) {
+    a->set_int("Tane_F", 0);
+    a->set_int("Tane_B", 0);
+  }
   if (GetBulet && now.has_tag("GetBullets")) {
     a->set_int("GetBullet", 0);
     GetBulet = false;
@@ -593,7 +600,9 @@ void AIPepolCity::on_controller_hit(const engine::ControllerHit& hit) {
   engine::Animator* a = anim();
   const bool person = other.compare_tag("Player") || other.compare_tag("Pepol_AI") ||
                       other.compare_tag("AI_HPolice");
-  if (person && !TargerAttack && a) {
+  // Pressed against someone, it is shoved once at a time, not at every touch.
+  const bool shoved = in_state_tagged(a, kShoveTag);
+  if (person && !TargerAttack && a && !shoved) {
     const int shove = random().range_int(0, 4);
     Vec3 to = other.position() - object().position();
     if (engine::angle(object().forward(), to) < kShoveHalfAngle)

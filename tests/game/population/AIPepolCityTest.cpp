@@ -1,5 +1,6 @@
 // Pedestrians: choosing the next walk point, idling at dead ends, fright and
 // flight, onlookers, parking and its limit, passengers.
+#include "engine/anim/Clips.h"
 #include "engine/physics/Contact.h"
 #include "tests/game/population/PopulationFixture.h"
 
@@ -195,6 +196,60 @@ TEST_F(AIPepolCityTest, WithinThreeMetresOfTheBodyItStandsAndLooks) {
   p->fozoli();
   EXPECT_TRUE(p->Endfozoli);
   EXPECT_FALSE(p->FozoloActive);
+}
+
+// A shove plays once for each bump, also while it runs from someone close by, and bumping
+// on into him during it asks for no other: a body pressed against another is not shoved
+// without end.
+TEST_F(AIPepolCityTest, ABumpPlaysOneShoveEvenWhileItRunsFromWhomItBumped) {
+  namespace clips = engine::clips;
+  auto c = std::make_shared<engine::AnimatorController>("ShoveTest");
+  for (const char* f : {"WalkSpeed", "RedyAttack"}) c->add_float(f);
+  for (const char* i : {"Tars", "Cherlik", "Tane_F", "Tane_B"}) c->add_int(i);
+  for (const char* b : {"Idels", "Working", "Drivering"}) c->add_bool(b);
+  c->add_state("Blend_Tree_Move", clips::idle());
+  for (const char* side : {"Tane_F", "Tane_B"})
+    for (int i = 1; i <= 3; ++i) {
+      const std::string name = std::string(side) + "_" + std::to_string(i);
+      c->add_state(name, clips::shoved(side[5] == 'F', i)).tag("Tane").looping(false);
+      c->add_any_state_transition(name).when_equals(side, i).blend(0.1f);
+      c->add_transition(name, "Blend_Tree_Move").exit_at(1).blend(0.15f);
+    }
+  c->set_default_state("Blend_Tree_Move");
+  ground();
+  game::AIHPath* ahead = walk_point({0, 1, 14}, "Ahead");
+  game::AIPepolCity* p = pedestrian({0, 0, 0});
+  p->object().get_component<engine::Animator>()->set_controller(c);
+  p->on_became_visible();
+  frame();
+  p->NextPath = &ahead->object();
+  SceneObject* player = world.create_object("Player");
+  player->set_tag("Player");
+  player->set_position({0, 0, 0.6f});
+  p->Farar = true;
+  p->TargetFararObj = player;
+  engine::ControllerHit bump;
+  bump.object = player;
+
+  // Shoves begun: a shove state entered, or the same one started over.
+  int shoves = 0, shoved_late = 0;
+  engine::AnimatorStateInfo was;
+  for (int f = 0; f < 60 * 4; ++f) {
+    // Pressed against him for the first second, bumping him every frame.
+    if (f < 60) p->on_controller_hit(bump);
+    frame();
+    const engine::AnimatorStateInfo now = p->anim()->current_state();
+    if (now.has_tag("Tane") &&
+        (now.state != was.state || now.normalized_time < was.normalized_time))
+      ++shoves;
+    if (f >= 60 * 2.5f && now.has_tag("Tane")) ++shoved_late;
+    was = now;
+  }
+  EXPECT_TRUE(p->lookinver) << "it turns away from him, close by";
+  EXPECT_GE(shoves, 1);
+  EXPECT_LE(shoves, 2) << "one shove at a time while pressed against him";
+  EXPECT_EQ(shoved_late, 0) << "none once the bumping is long over";
+  EXPECT_EQ(p->anim()->get_int("Tane_F") + p->anim()->get_int("Tane_B"), 0);
 }
 
 TEST_F(AIPepolCityTest, AnUnseenFarPedestrianParksAndAfterTenParkingsIsDestroyed) {
