@@ -34,6 +34,8 @@ constexpr float kDestinationReach = 10;    // metres: the passenger gets out thi
 constexpr float kFacingHalfAngle = 90;     // degrees: "in front of it"
 constexpr float kShoveHalfAngle = 60;      // degrees: a shove from the front
 constexpr const char* kShoveTag = "Tane";  // the tag of the shove moves
+constexpr float kWalkerSpeed = 1.2f;       // m/s: a pedestrian's walk
+constexpr float kMostPace = 4;             // a run is at most this many walks
 
 // The speed of a vehicle whose collider this is: its traffic AI's, else its body's.
 void add_mask_field(engine::FieldList& f, const char* name, engine::LayerMask& mask) {
@@ -210,7 +212,7 @@ void AIPepolCity::MoveRb() {
   if (world().time().frame_count % 2 == 0 && !FozoloActive && !lookinver && !CarDrivering &&
       !SitInCar) {
     if (SceneObject* next = NextPath.get()) {
-      turn_toward(next->position(), step * rotatevalue);
+      turn_toward(next->position(), step * rotatevalue * pace());
       if (!Farar && !Vahshat)
         a->set_float("WalkSpeed", engine::lerp(a->get_float("WalkSpeed"), setSpeedAnimWalk, step));
     }
@@ -218,6 +220,16 @@ void AIPepolCity::MoveRb() {
     a->set_int("Tane_B", 0);
   }
   if (HitWall) NextPath = ThisPath;
+}
+
+// How many times a walker's speed it runs: a runner turns that much faster, on a walker's
+// circle; at a walker's rate it would run round a walk point close by and never reach it.
+float AIPepolCity::pace() const {
+  const engine::CharacterController* c = crc.get();
+  if (!c || !(Farar || Vahshat)) return 1;
+  Vec3 v = c->velocity();
+  v.y = 0;
+  return std::clamp(glm::length(v) / kWalkerSpeed, 1.0f, kMostPace);
 }
 
 void AIPepolCity::SelectNextPaths() {
@@ -373,7 +385,7 @@ void AIPepolCity::fararing() {
       if (engine::distance(object().position(), t->position()) < kFleeRadius) {
         lookinver = true;
         Vec3 e = object().euler();
-        e.y = engine::lerp_angle(e.y, t->euler().y, step * 4);
+        e.y = engine::lerp_angle(e.y, flight_heading(*t), step * 4);
         object().set_euler(Vec3(0, e.y, 0));
       } else {
         lookinver = false;
@@ -403,6 +415,19 @@ void AIPepolCity::fararing() {
       a->set_float("WalkSpeed", engine::lerp(a->get_float("WalkSpeed"), setSpeedAnimWalk, step));
   }
   if (Vahshat) CanselAttack();
+}
+
+// Which way it runs from a threat close by: along a vehicle's heading, out of its path
+// ahead; straight away from someone on foot, who turns as he pleases (taking his heading,
+// it would run past him, or round him as he turns to follow it).
+float AIPepolCity::flight_heading(SceneObject& threat) const {
+  bool on_foot = false;
+  for (const char* tag : {"Player", "Pepol_AI", "AI_HPolice", "Actor_AI"})
+    on_foot = on_foot || threat.compare_tag(tag);
+  Vec3 away = object().position() - threat.position();
+  away.y = 0;
+  if (!on_foot || glm::length(away) < 1e-3f) return threat.euler().y;
+  return engine::euler_from_quat(engine::look_rotation(away)).y;
 }
 
 void AIPepolCity::CheakGrounded() {

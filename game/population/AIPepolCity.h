@@ -207,6 +207,8 @@ class AIPepolCity : public engine::Behaviour {
   // Whether this enter or exit came through the body's own hit volume.
   bool from_hit_volume(const engine::TriggerEvent& e) const;
   bool part_of_threat(engine::SceneObject& o) const;
+  float flight_heading(engine::SceneObject& threat) const;
+  float pace() const;
   void hit_volume_enter(const engine::Collider& other);
   void hit_volume_exit(const engine::Collider& other);
   void knock_check(engine::SceneObject& entry, size_t& i);

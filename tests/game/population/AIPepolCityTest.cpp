@@ -9,6 +9,10 @@ namespace {
 
 class AIPepolCityTest : public PopulationFixture {
  protected:
+  static float flat(Vec3 a, Vec3 b) {
+    a.y = b.y = 0;
+    return engine::distance(a, b);
+  }
   static engine::TriggerEvent from(SceneObject& other) {
     engine::TriggerEvent e;
     e.other = other.get_component<engine::Collider>();
@@ -153,6 +157,63 @@ INSTANTIATE_TEST_SUITE_P(Distances, Flight,
                          ::testing::Values(FleeCase{9.5f, false, true, false},
                                            FleeCase{10.5f, false, false, false},
                                            FleeCase{10.5f, true, false, true}));
+
+// Close by, it runs: straight away from someone on foot, whichever way he faces; along
+// a vehicle's heading, out of its path.
+TEST_F(AIPepolCityTest, ItRunsStraightAwayFromSomeoneOnFootAndAlongAVehiclesHeading) {
+  struct Case {
+    const char* what;
+    const char* tag;
+    Vec3 at;          // the threat, from the pedestrian at the origin facing +z
+    Vec3 faces;       // the way the threat faces
+    Vec3 runs_along;  // the way the pedestrian ends up facing
+  };
+  const Case cases[] = {
+      {"the player behind him, facing past him", "Player", {0, 0, -3}, {0, 0, 1}, {0, 0, 1}},
+      {"the player ahead, facing away", "Player", {0, 0, 3}, {0, 0, 1}, {0, 0, -1}},
+      {"the player beside him, facing him", "Player", {3, 0, 0}, {-1, 0, 0}, {-1, 0, 0}},
+      {"a car ahead, coming on", "SensorColl", {0, 0, 6}, {0, 0, -1}, {0, 0, -1}},
+      {"a car beside him, driving by", "SensorColl", {4, 0, 0}, {0, 0, 1}, {0, 0, 1}}};
+  float x = 0;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    game::AIPepolCity* p = pedestrian({x += 50, 0, 0});
+    p->on_became_visible();
+    frame();
+    SceneObject* threat = world.create_object("Threat");
+    threat->set_tag(k.tag);
+    threat->set_position(p->object().position() + k.at);
+    threat->set_rotation(engine::look_rotation(k.faces));
+    p->Farar = true;
+    p->TargetFararObj = threat;
+    for (int f = 0; f < 120; ++f) p->fararing();
+    EXPECT_GT(glm::dot(p->object().forward(), k.runs_along), 0.95f);
+  }
+}
+
+// Turned back by a wall as it runs, it makes for the walk point it passed last, close
+// behind it, and reaches it: a runner turns on a walker's circle, not round the point.
+TEST_F(AIPepolCityTest, RunningBackToAWalkPointCloseBehindItReachesIt) {
+  ground();
+  game::AIHPath* passed = walk_point({0, 1, -2.5f}, "Passed");
+  game::AIPepolCity* p = pedestrian({0, 0, 0});
+  p->on_became_visible();
+  frame();
+  p->ThisPath = &passed->object();
+  p->NextPath = &passed->object();
+  p->Farar = true;
+  p->HitWall = true;
+  // Its run, as its animation would carry it.
+  auto* body = p->object().get_component<engine::CharacterController>();
+  float nearest = 100;
+  for (int f = 0; f < 60 * 6; ++f) {
+    body->move(p->object().forward() * (4.0f * kFrame));
+    frame();
+    nearest = std::min(nearest, flat(p->object().position(), passed->object().position()));
+  }
+  EXPECT_LT(nearest, 1.0f) << "metres: it gets there";
+  EXPECT_EQ(p->GetAction, "Idle") << "the point has had it (a dead end: it stands)";
+}
 
 struct BodyCase {
   float distance;  // metres to the body
