@@ -58,8 +58,11 @@ void WeaponsList::CurrentGuns() {
   if (PlayerShootingSc) PlayerShootingSc->SetWeaponInfos(weapon);
   weapon->set_active(true);
   getLastWeapon = weapon;
-  if (auto* gun = weapon->get_component<Weapons>())
+  if (auto* gun = weapon->get_component<Weapons>()) {
+    // His before it has fired: a reload asked for first is his to play and to count.
+    gun->ShooterObj = &object();
     CurrentBulls(gun->BulletsInGun, gun->AllBullets);
+  }
 }
 
 std::string WeaponsList::ammo_text(int shot, int all) {

@@ -334,6 +334,26 @@ TEST_F(PlayerCombatTest, ReloadingWaitsForTheReloadToPlayAndCrouchingBreaksItOff
   EXPECT_TRUE(w->Reloading);
 }
 
+// A gun just drawn is his before it has fired: reloading it plays his reload, shows the count
+// and leaves the gun ready to fire, not waiting for good on a reload nobody plays.
+TEST_F(PlayerCombatTest, AReloadBeforeTheFirstShotPlaysAndLeavesTheGunReady) {
+  auto* text = player_obj->add_component<engine::UiText>();
+  list->TxtCountBull = text;
+  game::Weapons* w = gun(12, 48, 0.1f, 0.05f, player_obj);
+  arm(w);
+  w->BulletsInGun = 5;
+  player->Reloadbtn();
+  EXPECT_EQ(text->text, " 12 / 36");
+  EXPECT_TRUE(player->ReloadGun);
+  simulate(0.3f);
+  EXPECT_TRUE(player->inReloading) << "his reload plays";
+  simulate(kReloadSeconds);
+  EXPECT_FALSE(w->Reloading);
+  player->ShootTarget = sturdy({0, 0, 8});
+  player->ShootBtns();
+  EXPECT_EQ(w->shots_fired(), 1) << "and the gun fires";
+}
+
 TEST_F(PlayerCombatTest, TheRKeyReloadsOnlyAMagazineThatIsNotFull) {
   game::Weapons* w = gun(6, 12, 0.1f, 0.05f, player_obj);
   arm(w);
