@@ -283,6 +283,8 @@ Ptr player() {
                      {{clips::armed_idle(), 0}, {clips::armed_walk(), 0.5f}, {clips::run(), 1}});
   c->add_transition(home, "Armed").when_greater("GunLevel", 0.5f).blend(0.2f);
   c->add_transition("Armed", home).when_less("GunLevel", 0.5f).blend(0.2f);
+  // Down on his heels with a gun as without one; standing up he holds it out again.
+  c->add_transition("Armed", "Crouch").when_true("Sit").blend(0.2f);
   // A reload plays once through: the game lets go of "GunReload" as soon as it has begun.
   c->add_state("Reload", clips::reload()).tag("Reloading").looping(false);
   for (const char* from : {"Idle&Move", "Armed"})

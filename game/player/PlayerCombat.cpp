@@ -232,7 +232,12 @@ void Player::ShootBtns() {
 void Player::SetGun(bool UpGun, int GetGunLevel) {
   if (Dead) return;
   GunLevel = GetGunLevel;
-  if (Anim) Anim->set_int("GetPounch", 0);
+  if (Anim) {
+    Anim->set_int("GetPounch", 0);
+    // The pose follows the gun at once: the walk only eases "GunLevel" along while the
+    // stick is held, and a player drawing as he stands would keep his hands empty.
+    Anim->set_float("GunLevel", static_cast<float>(UpGun ? GetGunLevel : 0));
+  }
   if (UpGun) {
     if (GetTargetAttack) CanselAttack();  // a drawn gun ends the fist fight
     GunUp = true;

@@ -291,6 +291,40 @@ TEST_F(WeaponsScenario, ShotsAtATappedPedestrianLandWhereTheMuzzlePointsUntilThe
   EXPECT_EQ(watch->total_violations(), 0) << watch->summary();
 }
 
+// With the pistol drawn the crouch button crouches him; a reload asked for down there waits
+// until he stands, and then plays.
+TEST_F(WeaponsScenario, CrouchedWithAGunHeReloadsOnlyOnceHeStandsUp) {
+  take_and_draw_the_pistol();
+  game::Weapons* gun = drawn();
+  ASSERT_NE(gun, nullptr);
+  ASSERT_TRUE(run_until(1, [&] { return state_of(*player_obj) == "Armed"; }))
+      << "standing still, he holds the gun out once it is drawn";
+  gun->BulletsInGun = 5;  // five rounds left of the magazine
+  script("+1 click BtnSit");
+  simulate(0.6f);
+  EXPECT_TRUE(player->Crouching);
+  EXPECT_EQ(state_of(*player_obj), "Crouch") << "he is down on his heels";
+
+  script("+1 click Reloadbtn");
+  bool reload_played = false;
+  run_until(1.5f, [&] {
+    reload_played = reload_played || player->Anim->current_state().has_tag("Reloading") ||
+                    player->Anim->next_state().has_tag("Reloading");
+    return false;
+  });
+  EXPECT_EQ(ammo(), " 12 / 36") << "the magazine is filled";
+  EXPECT_FALSE(reload_played) << "but no reload plays while he crouches";
+  EXPECT_EQ(state_of(*player_obj), "Crouch");
+  EXPECT_FALSE(gun->Reloading) << "and the gun is not held up by it";
+
+  script("+1 click BtnSit");
+  ASSERT_TRUE(run_until(1, [&] { return player->inReloading; })) << "standing, the reload plays";
+  ASSERT_TRUE(run_until(3, [&] { return !player->inReloading && !gun->Reloading; }));
+  simulate(0.5f);
+  EXPECT_EQ(state_of(*player_obj), "Armed") << "and he holds the gun out again";
+  EXPECT_EQ(watch->total_violations(), 0) << watch->summary();
+}
+
 TEST_F(WeaponsScenario, ThreeBlowsOfThePunchButtonsCostAPedestrianFortyFiveAndHeFightsOrFlees) {
   // A walker near the start, and the player squarely in his way.
   game::AIPepolCity* victim = nullptr;
