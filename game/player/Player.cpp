@@ -137,7 +137,12 @@ void Player::after_frame() {
   }
   gravity();
   if (Dead) {
-    if (Anim) Anim->set_bool("Dead", true);
+    if (Anim) {
+      Anim->set_bool("Dead", true);
+      // Nobody is left to take back a reaction or a blow asked for: he only lies there.
+      Anim->set_int("GetPounch", 0);
+      Anim->set_int("Pounch", 0);
+    }
     if (GameStateSc) GameStateSc->PlayerDeadAndDasgir(true, false, false);
   }
   if (Dastgir && GameStateSc) GameStateSc->PlayerDeadAndDasgir(false, true, false);

@@ -8,6 +8,7 @@
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
+#include "engine/anim/Clips.h"
 #include "engine/anim/HumanoidFigure.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterController.h"
@@ -436,6 +437,43 @@ TEST_F(PlayerHealthTest, ZeroHealthFromAHitMakesThePlayerDeadOnTheNextRun) {
   frame();
   EXPECT_TRUE(player->Dead);
   EXPECT_TRUE(anim->get_bool("Dead"));
+}
+
+// The blow that kills asks for its reaction as any blow does; dead, nobody is left to take
+// it back, and it would stand him up again and again: he only lies there.
+TEST_F(PlayerHealthTest, KilledByABlowHeLiesDeadWithNoReactionLeftToPlay) {
+  namespace clips = engine::clips;
+  auto c = std::make_shared<engine::AnimatorController>("KilledByABlow");
+  c->add_float("Forward");
+  c->add_int("GetPounch");
+  c->add_int("Pounch");
+  for (const char* b : {"Fall", "Dead", "Pert"}) c->add_bool(b);
+  c->add_state("Idle&Move", clips::idle());
+  c->add_state("Dead", clips::die()).looping(false);
+  c->add_any_state_transition("Dead").when_true("Dead").blend(0.2f);
+  c->add_state("Guard", clips::fight_stance());  // fists up in a fight: no reaction ends here
+  c->set_default_state("Guard");
+  for (int i = 1; i <= 2; ++i) {
+    const std::string name = "GetPounch_" + std::to_string(i);
+    c->add_state(name, clips::hit_reaction(i)).looping(false);
+    c->add_any_state_transition(name).when_equals("GetPounch", i).blend(0.1f);
+    c->add_transition(name, "Guard").exit_at(1).blend(0.15f);
+  }
+  anim->set_controller(c);
+  settle();
+  player->Health = 5;
+  player->HealthDesc(2, 0, true);
+  ASSERT_EQ(player->Health, 0);
+  EXPECT_EQ(anim->get_int("GetPounch"), 2) << "the blow's reaction";
+  bool stood_up = false;
+  for (int f = 0; f < 60 * 3; ++f) {
+    if (f % 60 == 30) player->HealthDesc(1, 0, true);  // his attacker punches on
+    frame();
+    if (f > 30) stood_up = stood_up || !anim->current_state().is_name("Dead");
+  }
+  EXPECT_TRUE(player->Dead);
+  EXPECT_FALSE(stood_up) << "he lies dead";
+  EXPECT_EQ(player->Health, 0);
 }
 
 }  // namespace
