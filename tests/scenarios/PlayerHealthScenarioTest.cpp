@@ -12,9 +12,11 @@
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiText.h"
 #include "game/player/HealthTextAction.h"
+#include "game/population/AIPepolCity.h"
 #include "game/population/AiControl.h"
 #include "game/vehicles/CarController.h"
 #include "game/vehicles/CarsInfoController.h"
+#include "game/weapons/Weapons.h"
 #include "tests/scenarios/PlayRun.h"
 
 namespace scenario {
@@ -204,6 +206,120 @@ TEST_F(PlayerHealthScenario, ShotDownToNothingHeDiesTheCaptionAndFadeShowAndTheG
   simulate(4);
   auto* new_fade = game_state->FadeScreenObj->get_component<engine::UiImage>();
   EXPECT_EQ(new_fade->color.a, 0) << "and the picture is clear again";
+  EXPECT_EQ(watch->total_violations(), 0) << watch->summary();
+}
+
+// A pedestrian punched once who fights back: his fists cost the player 5 to 9 a blow, as the
+// HUD shows, until he is dead; he lies there, and the game starts again 8 seconds later.
+TEST_F(PlayerHealthScenario, PunchedByAPedestrianWhoFightsBackHeDiesAndTheGameStartsAgain) {
+  game::AIPepolCity* him = nullptr;
+  ASSERT_TRUE(run_until(10, [&] {
+    for (SceneObject* o : world.find_all_with_tag("Pepol_AI"))
+      if (auto* p = o->get_component<game::AIPepolCity>();
+          p && !p->CarDrivering && p->ExitOfCar && !p->Farar && p->NextPath &&
+          engine::distance(o->position(), player_obj->position()) < 80)
+        him = p;
+    return him != nullptr;
+  }));
+  SceneObject& body = him->object();
+  const Vec3 ahead = body.position() + body.forward() * 1.0f;
+  player_obj->set_position({ahead.x, player_obj->position().y, ahead.z});
+  player_obj->set_rotation(engine::look_rotation(-body.forward()));
+  start_at_ = player_obj->position();
+  simulate(0.6f);
+  const Vec3 px = camera->Cm->world_to_screen_point(body.position() + Vec3(0, 1.2f, 0));
+  const std::string at =
+      std::to_string(static_cast<int>(px.x)) + " " + std::to_string(static_cast<int>(px.y));
+  him->rndActionAttack = 1;  // of the two ways he may take a blow, he fights back
+  script("+1 pointer_down 1 " + at + "\n+2 pointer_up 1 " + at + "\n+4 click BtnPunch1");
+  ASSERT_TRUE(run_until(1, [&] { return him->Health < 100; })) << "the jab lands";
+  ASSERT_EQ(him->TargerAttack.get(), player_obj) << "he turns on the player";
+
+  // The player stands there and takes it.
+  int blows = 0, was = player->Health;
+  std::vector<int> losses;
+  ASSERT_TRUE(run_until(90, [&] {
+    if (player->Health != was) {
+      losses.push_back(was - player->Health);
+      was = player->Health;
+      ++blows;
+      expect_hud_shows(player->Health);
+      EXPECT_TRUE(pulse_of(bar())->ActiveHealth) << "the bar pulses at the blow";
+    }
+    return player->Dead;
+  })) << "punched to death";
+  ASSERT_GE(blows, 11);
+  for (size_t i = 0; i + 1 < losses.size(); ++i) {
+    EXPECT_GE(losses[i], 5) << "blow " << i + 1;
+    EXPECT_LE(losses[i], 9) << "blow " << i + 1;
+  }
+  EXPECT_EQ(player->Health, 0);
+  expect_hud_shows(0);
+
+  // Down, and down he stays while the game fades out, though his killer punches on.
+  game::GameState* failed_run = game_state;
+  bool stood_up = false;
+  simulate(0.5f);
+  run_until(6.5f, [&] {
+    stood_up = stood_up || state_of(*player_obj) != "Dead";
+    return false;
+  });
+  EXPECT_FALSE(stood_up) << "he lies dead";
+  simulate(1.5f);
+  find_actors();
+  ASSERT_NE(game_state, failed_run) << "the game starts again 8 seconds after";
+  ASSERT_NE(player, nullptr);
+  simulate(0.5f);
+  EXPECT_EQ(player->Health, 100);
+  expect_hud_shows(100);
+  EXPECT_FALSE(player->Dead);
+  EXPECT_EQ(watch->total_violations(), 0) << watch->summary();
+}
+
+// A gunman with a pistol from the weapon templates fires at the player: each shot that
+// reaches him costs 5 to 9, bends his spine and leaves blood where it struck.
+TEST_F(PlayerHealthScenario, ShotByAGunmanHeLosesFiveToNineAShotFlinchesAndBleeds) {
+  SceneObject* tpl = world.find_template("Gun_Pistol");
+  ASSERT_NE(tpl, nullptr);
+  SceneObject* gunman = world.create_object("Gunman");
+  gunman->set_tag("Actor_AI");
+  SceneObject* gun_obj = world.instantiate(*tpl, Vec3(0), engine::Quat(1, 0, 0, 0), gunman);
+  auto* gun = gun_obj->get_component<game::Weapons>();
+  ASSERT_NE(gun, nullptr);
+  ASSERT_TRUE(gun->ExitPoint);
+  // Held at chest height 6 m in front of him, the muzzle on his chest.
+  const Vec3 chest = player_obj->position() + Vec3(0, 1.3f, 0);
+  gunman->set_position(chest + player_obj->forward() * 6.0f);
+  for (int i = 0; i < 3; ++i) {
+    const engine::Quat muzzle_in_gun =
+        glm::inverse(gun_obj->rotation()) * gun->ExitPoint->rotation();
+    gun_obj->set_rotation(engine::look_rotation(chest - gun->ExitPoint->position()) *
+                          glm::inverse(muzzle_in_gun));
+  }
+  simulate(0.5f);
+  auto blood_on_him = [&] {
+    int n = 0;
+    for (SceneObject* o : world.objects())
+      if (o->name() == "Fx_Blood" && !o->destroying() &&
+          engine::distance(o->position(), chest) < 0.6f)
+        ++n;
+    return n;
+  };
+  for (int shot = 1; shot <= 3; ++shot) {
+    SCOPED_TRACE("shot " + std::to_string(shot));
+    const int before = player->Health;
+    const int shots = gun->shots_fired();
+    const int blood = blood_on_him();
+    gun->Shoot(gunman);
+    ASSERT_EQ(gun->shots_fired(), shots + 1) << "the gun fires";
+    EXPECT_GE(before - player->Health, 5);
+    EXPECT_LE(before - player->Health, 9);
+    EXPECT_TRUE(player->GetHit) << "the flinch";
+    expect_hud_shows(player->Health);
+    EXPECT_EQ(blood_on_him(), blood + 1) << "blood where it struck";
+    simulate(1);
+    EXPECT_FALSE(player->GetHit) << "the flinch is over";
+  }
   EXPECT_EQ(watch->total_violations(), 0) << watch->summary();
 }
 
