@@ -240,11 +240,14 @@ void AIPepolCity::knock_check(SceneObject& entry, size_t& i) {
   const Vec3 to = entry.position() - from;
   bool leaves = false;
   if (HitCar) {
-    // Lying there: the hitter counts as in contact until it is well clear.
+    // Lying there: the hitter counts as in contact until it is well clear, or has come to
+    // rest beside it (a car stopped for it waits for it to get up: neither would move on).
     auto hit = physics && glm::length(to) > 1e-4f
                    ? physics->raycast(from, to, engine::PhysicsWorld::kInfinity, LyHit)
                    : std::nullopt;
-    leaves = hit && hit->distance > kLetGoBeyond;
+    auto* body = entry.get_component<engine::RigidBody>();
+    const float kmh = body ? glm::length(body->velocity()) * 3.6f : 0;
+    leaves = (hit && hit->distance > kLetGoBeyond) || kmh < kStayInListFrom;
   } else {
     auto* body = entry.get_component<engine::RigidBody>();
     SpeedHitCar = body ? glm::length(body->velocity()) * 3.6f : 0;

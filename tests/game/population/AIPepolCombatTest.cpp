@@ -392,8 +392,9 @@ TEST_F(PedestrianCombat, KnockedDownItGetsUpThreeSecondsAfterTheLastContactEnds)
   p->ListHitOtherRb = {car};
   p->CheakListRbHit();
   ASSERT_TRUE(p->HitCar);
-  car->get_component<engine::RigidBody>()->set_velocity({0, 0, 0});
-  // The car stays against it for a second: lying there, it does not get up.
+  auto* body = car->get_component<engine::RigidBody>();
+  // The car presses on against it for a second: lying there, it does not get up.
+  body->set_velocity({0, 0, -1});
   simulate(1);
   EXPECT_TRUE(p->HitCar);
   EXPECT_EQ(p->object().layer(), 27);
@@ -409,6 +410,24 @@ TEST_F(PedestrianCombat, KnockedDownItGetsUpThreeSecondsAfterTheLastContactEnds)
   EXPECT_TRUE(p->crc->enabled());
   EXPECT_FALSE(anim_of(p)->get_bool("GetBigHit"));
   EXPECT_EQ(p->Health, 50);
+}
+
+// The car that knocked it down stops beside it and waits for it: come to rest, it keeps
+// nobody down, or neither would ever move on.
+TEST_F(PedestrianCombat, KnockedDownItGetsUpBesideTheCarThatStoppedForIt) {
+  ground();
+  game::AIPepolCity* p = fighter({0, 0, 0});
+  SceneObject* car = moving_car({0, 0, 2.6f}, 20);
+  p->ListHitOtherRb = {car};
+  p->CheakListRbHit();
+  ASSERT_TRUE(p->HitCar);
+  car->get_component<engine::RigidBody>()->set_velocity({0, 0, 0});
+  simulate(2.5f);
+  EXPECT_TRUE(p->HitCar) << "down for three seconds";
+  simulate(0.75f);
+  EXPECT_FALSE(p->HitCar) << "then up, the car still there";
+  EXPECT_TRUE(car->active_self());
+  EXPECT_EQ(p->object().layer(), 17);
 }
 
 TEST_F(PedestrianCombat, OnlyMovingBodiesOfOthersJoinTheContactList) {
