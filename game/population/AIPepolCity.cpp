@@ -421,13 +421,21 @@ void AIPepolCity::fararing() {
 // ahead; straight away from someone on foot, who turns as he pleases (taking his heading,
 // it would run past him, or round him as he turns to follow it).
 float AIPepolCity::flight_heading(SceneObject& threat) const {
-  bool on_foot = false;
-  for (const char* tag : {"Player", "Pepol_AI", "AI_HPolice", "Actor_AI"})
-    on_foot = on_foot || threat.compare_tag(tag);
   Vec3 away = object().position() - threat.position();
   away.y = 0;
-  if (!on_foot || glm::length(away) < 1e-3f) return threat.euler().y;
+  if (!on_foot(threat) || glm::length(away) < 1e-3f) return threat.euler().y;
   return engine::euler_from_quat(engine::look_rotation(away)).y;
+}
+
+bool AIPepolCity::on_foot(const SceneObject& o) {
+  for (const char* tag : {"Player", "Pepol_AI", "AI_HPolice", "Actor_AI"})
+    if (o.compare_tag(tag)) return true;
+  return false;
+}
+
+bool AIPepolCity::running_from_someone() const {
+  const SceneObject* threat = TargetFararObj.get();
+  return Farar && threat && on_foot(*threat);
 }
 
 void AIPepolCity::CheakGrounded() {
@@ -565,13 +573,6 @@ void AIPepolCity::frightened_by(SceneObject* vehicle) {
   GetTarget = vehicle;
 }
 
-// What it runs from coming close (his body, the fist that landed) does not end a flight:
-// only running into something else does.
-bool AIPepolCity::part_of_threat(SceneObject& o) const {
-  SceneObject* threat = TargetFararObj.get();
-  return threat && o.root() == threat->root();
-}
-
 void AIPepolCity::on_trigger_enter(const engine::TriggerEvent& e) {
   if (!e.other) return;
   SceneObject& other = e.other->object();
@@ -596,7 +597,11 @@ void AIPepolCity::on_trigger_enter(const engine::TriggerEvent& e) {
         if (!GetDoorPos) Endfozoli = true;
         TargetLooking = &other;
       }
-    } else if (!Vahshat && !part_of_threat(other)) {
+    } else if (!Vahshat && !running_from_someone()) {
+      // Startled aside by a vehicle, it is over at the next thing it comes into. Running
+      // from someone on foot, the volumes it passes through (the path's walk and road
+      // points, people's body volumes, the fist that sent it running) are nothing run
+      // into: that flight ends beyond his reach or at a wall.
       Farar = false;
       lookinver = false;
     }

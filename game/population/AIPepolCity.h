@@ -206,8 +206,9 @@ class AIPepolCity : public engine::Behaviour {
   void moves_played(engine::Animator& a);
   // Whether this enter or exit came through the body's own hit volume.
   bool from_hit_volume(const engine::TriggerEvent& e) const;
-  bool part_of_threat(engine::SceneObject& o) const;
   float flight_heading(engine::SceneObject& threat) const;
+  static bool on_foot(const engine::SceneObject& o);  // a person, not a vehicle
+  bool running_from_someone() const;
   float pace() const;
   void hit_volume_enter(const engine::Collider& other);
   void hit_volume_exit(const engine::Collider& other);

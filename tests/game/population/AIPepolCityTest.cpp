@@ -9,10 +9,6 @@ namespace {
 
 class AIPepolCityTest : public PopulationFixture {
  protected:
-  static float flat(Vec3 a, Vec3 b) {
-    a.y = b.y = 0;
-    return engine::distance(a, b);
-  }
   static engine::TriggerEvent from(SceneObject& other) {
     engine::TriggerEvent e;
     e.other = other.get_component<engine::Collider>();
@@ -196,6 +192,8 @@ TEST_F(AIPepolCityTest, ItRunsStraightAwayFromSomeoneOnFootAndAlongAVehiclesHead
 TEST_F(AIPepolCityTest, RunningBackToAWalkPointCloseBehindItReachesIt) {
   ground();
   game::AIHPath* passed = walk_point({0, 1, -2.5f}, "Passed");
+  game::AIHPath* onward = walk_point({-30, 1, -2.5f}, "Onward");
+  passed->NextPaths = {&onward->object()};
   game::AIPepolCity* p = pedestrian({0, 0, 0});
   p->on_became_visible();
   frame();
@@ -203,16 +201,14 @@ TEST_F(AIPepolCityTest, RunningBackToAWalkPointCloseBehindItReachesIt) {
   p->NextPath = &passed->object();
   p->Farar = true;
   p->HitWall = true;
-  // Its run, as its animation would carry it.
+  // Its run, as its animation would carry it, until it has reached the point.
   auto* body = p->object().get_component<engine::CharacterController>();
-  float nearest = 100;
-  for (int f = 0; f < 60 * 6; ++f) {
+  for (int f = 0; f < 60 * 6 && p->NextPath.get() != &onward->object(); ++f) {
     body->move(p->object().forward() * (4.0f * kFrame));
     frame();
-    nearest = std::min(nearest, flat(p->object().position(), passed->object().position()));
   }
-  EXPECT_LT(nearest, 1.0f) << "metres: it gets there";
-  EXPECT_EQ(p->GetAction, "Idle") << "the point has had it (a dead end: it stands)";
+  EXPECT_EQ(p->NextPath.get(), &onward->object()) << "it gets there and runs on along the path";
+  EXPECT_FALSE(p->HitWall);
 }
 
 struct BodyCase {

@@ -206,47 +206,64 @@ TEST_F(PedestrianCombat, TheFirstBlowDecidesForLifeWhetherItFleesOrFightsBack) {
   EXPECT_EQ(busy->Health, 85);
 }
 
-// The fist that lands is a volume the pedestrian's body enters too, and so is the body
-// volume of the one who hit him, standing close: neither ends the flight the blow started,
-// whichever side hears of the touch first. Running into anything else does.
-TEST_F(PedestrianCombat, RunningFromAPunchHeStopsForNothingOfThePunchersOwn) {
+// Running from a punch, he passes through volumes: the fist that landed (whichever side hears
+// of the touch first), the puncher's body volume standing close, someone else's, the walk
+// and road points of the path. None of them ends the flight. Startled aside by a car, the
+// next one does.
+TEST_F(PedestrianCombat, RunningFromAPunchHeStopsForNoVolumeHePassesThrough) {
   SceneObject* puncher = player_object({0, 0, 1});
   SceneObject* fist = puncher->add_child("Fist");
   auto* ball = fist->add_component<engine::SphereCollider>();
   ball->set_trigger(true);
   auto* hit = fist->add_component<game::Pounch_Hit>();
   hit->MainBody = puncher;
-  SceneObject* volume = puncher->add_child("BodyTrigger");
-  auto* box = volume->add_component<engine::BoxCollider>();
-  box->set_trigger(true);
+  auto volume = [&](SceneObject* o, const char* tag) {
+    o->set_tag(tag);
+    auto* box = o->add_component<engine::BoxCollider>();
+    box->set_trigger(true);
+    return box;
+  };
+  engine::Collider* his_volume = volume(puncher->add_child("BodyTrigger"), "Untagged");
   SceneObject* stranger = world.create_object("Stranger");
-  auto* strangers_box = stranger->add_component<engine::BoxCollider>();
-  strangers_box->set_trigger(true);
+  stranger->set_tag("Pepol_AI");
+  engine::Collider* strangers_volume = volume(stranger->add_child("BodyTrigger"), "Untagged");
+  engine::Collider* walk_point = volume(world.create_object("Walk"), "H_Path");
+  engine::Collider* road_point = volume(world.create_object("Road"), "Path");
+  SceneObject* car = world.create_object("Car");
+  car->set_tag("CarAI");
   struct Case {
     const char* what;
     bool fist_first;              // the fist's volume hears of the touch before his body
-    engine::Collider* then_into;  // what his body comes into after the blow
-    bool runs;
+    engine::Collider* then_into;  // what his body passes through after the blow
+    bool from_a_car;              // startled by a car instead
   };
-  const Case cases[] = {{"the fist hears first", true, nullptr, true},
-                        {"the body hears first", false, nullptr, true},
-                        {"then the puncher's body volume", true, box, true},
-                        {"then someone else's", true, strangers_box, false}};
+  const Case cases[] = {{"the fist hears first", true, nullptr, false},
+                        {"the body hears first", false, nullptr, false},
+                        {"the puncher's body volume", true, his_volume, false},
+                        {"someone else's", true, strangers_volume, false},
+                        {"a walk point", true, walk_point, false},
+                        {"a road point", true, road_point, false},
+                        {"a walk point, startled by a car", true, walk_point, true}};
   float x = 0;
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     game::AIPepolCity* p = fighter({x += 10, 0, 0});
     frame();
-    p->rndActionAttack = 2;
     engine::Collider* body = p->object().get_component<engine::CharacterController>();
-    const engine::TriggerEvent to_fist{body, ball}, to_body{ball, body};
-    if (k.fist_first) hit->on_trigger_enter(to_fist);
-    p->on_trigger_enter(to_body);
-    if (!k.fist_first) hit->on_trigger_enter(to_fist);
-    ASSERT_EQ(p->Health, 85) << "the blow landed";
+    if (k.from_a_car) {
+      p->Farar = true;
+      p->TargetFararObj = car;
+    } else {
+      p->rndActionAttack = 2;
+      const engine::TriggerEvent to_fist{body, ball}, to_body{ball, body};
+      if (k.fist_first) hit->on_trigger_enter(to_fist);
+      p->on_trigger_enter(to_body);
+      if (!k.fist_first) hit->on_trigger_enter(to_fist);
+      ASSERT_EQ(p->Health, 85) << "the blow landed";
+    }
     if (k.then_into) p->on_trigger_enter(engine::TriggerEvent{k.then_into, body});
-    EXPECT_EQ(p->Farar, k.runs);
-    if (k.runs) {
+    EXPECT_EQ(p->Farar, !k.from_a_car) << "he runs on";
+    if (!k.from_a_car) {
       EXPECT_EQ(p->TargetFararObj.get(), puncher) << "from the one who hit him";
     }
   }
