@@ -10,10 +10,12 @@
 #include "engine/ui/UiText.h"
 #include "game/player/PlayerHelp.h"
 #include "game/population/AIPepolCity.h"
+#include "game/population/AiControl.h"
 #include "game/utilities/TimeDestroyObj.h"
 #include "game/weapons/WeaponPickupSpot.h"
 #include "game/weapons/Weapons.h"
 #include "game/weapons/WeaponsList.h"
+#include "tests/scenarios/DeathWitness.h"
 #include "tests/scenarios/PlayRun.h"
 
 namespace scenario {
@@ -106,6 +108,14 @@ class WeaponsScenario : public PlayRun {
     script("+1 click BtnNextWeapon");
     simulate(0.2f);
     ASSERT_TRUE(player->GunUp);
+  }
+
+  // Stands the player in `who`'s way, facing him, and lets the camera come round.
+  void step_in_front_of(const engine::SceneObject& who) {
+    const engine::Vec3 ahead = who.position() + who.forward() * 1.1f;
+    player_obj->set_position({ahead.x, player_obj->position().y, ahead.z});
+    player_obj->set_rotation(engine::look_rotation(-who.forward()));
+    simulate(0.6f);
   }
 
   game::WeaponsList* list = nullptr;
@@ -370,6 +380,93 @@ TEST_F(WeaponsScenario, ThreeBlowsOfThePunchButtonsCostAPedestrianFortyFiveAndHe
   EXPECT_FALSE(panel_button("BtnPunch1")->active_self());
   EXPECT_EQ(watch->total_violations(), 0) << watch->summary();
 }
+
+// Beaten with the punch buttons until he is down, whether he fights back or runs (the player
+// catches up with him and taps him again): he ends a body on the pavement, the player named
+// as his killer, and the crowd reacts to the killing. Each way he may take the first blow.
+class BeatenDown : public WeaponsScenario, public ::testing::WithParamInterface<int> {};
+
+TEST_P(BeatenDown, WithThePunchButtonsHeLiesDeadThePlayersKillingForTheCrowd) {
+  game::AIPepolCity* victim = nullptr;
+  ASSERT_TRUE(run_until(10, [&] {
+    for (engine::SceneObject* o : world.find_all_with_tag("Pepol_AI"))
+      if (auto* p = o->get_component<game::AIPepolCity>();
+          p && !p->CarDrivering && p->ExitOfCar && !p->Farar && p->NextPath &&
+          engine::distance(o->position(), player_obj->position()) < 80)
+        victim = p;
+    return victim != nullptr;
+  }));
+  engine::Ref<engine::SceneObject> him = &victim->object();
+  engine::Ref<game::AIPepolCity> pep = victim;
+  engine::Ref<engine::SceneObject> pelvis = victim->BonePelvis;
+  ASSERT_TRUE(pelvis);
+  auto* witness = world.create_object("Witness")->add_component<DeathWitness>();
+  witness->watched = victim;
+  step_in_front_of(*him);
+  victim->rndActionAttack = GetParam();  // the way he takes the first blow, drawn already
+
+  bool fought = false, fled = false;
+  float ran_off = 0;  // metres he got from the player, running
+  int blows = 0;
+  for (int round = 0; round < 60 && pep && pep->Health > 0; ++round) {
+    if (!player->GetTargetAttack || flat_distance(him->position(), player_obj->position()) > 2) {
+      // He got away: the player catches up with him, in his way, and taps him again.
+      step_in_front_of(*him);
+      tap_on(*him);
+      continue;
+    }
+    push_strength = 0.6f;
+    walk_until(him->position(), 2, [&] {
+      return !him || flat_distance(him->position(), player_obj->position()) < kArmsLength;
+    });
+    script(std::string("+1 click ") + (blows++ % 2 == 0 ? "BtnPunch1" : "BtnPunch2"));
+    simulate(0.8f);
+    if (pep) {
+      fought = fought || pep->TargerAttack.get() == player_obj;
+      fled = fled || (pep->Farar && pep->TargetFararObj.get() == player_obj);
+    }
+    // Running, he gets well away before the next blow.
+    if (pep && pep->Farar)
+      run_until(3, [&] {
+        ran_off = std::max(ran_off, flat_distance(him->position(), player_obj->position()));
+        return !pep || !pep->Farar;
+      });
+  }
+  ASSERT_TRUE(witness->saw_death) << "beaten down";
+  // Fifteen a touch; a blow thrown back into the fist by his reaction may touch twice.
+  EXPECT_GE(blows, 4);
+  EXPECT_EQ(fought, GetParam() == 1) << "he fought back";
+  EXPECT_EQ(fled, GetParam() == 2) << "he ran";
+  if (GetParam() == 2) {
+    EXPECT_GT(ran_off, 8) << "metres: he runs well clear";
+  }
+  EXPECT_EQ(witness->killer.get(), player_obj) << "the player is his killer";
+  ASSERT_TRUE(him) << "his body stays";
+  EXPECT_FALSE(him->get_component<game::AIPepolCity>()) << "no pedestrian any more";
+
+  // The crowd: the walkers about come over to the body or turn on the killer.
+  auto* manager = world.find_with_tag("AI_Control")->get_component<game::AiControl>();
+  EXPECT_EQ(manager->DeadPepCounter, 1);
+  EXPECT_EQ(manager->GetFozolObj.get(), pelvis.get());
+  int reacted = 0;
+  for (engine::SceneObject* o : world.find_all_with_tag("Pepol_AI"))
+    if (auto* p = o->get_component<game::AIPepolCity>())
+      reacted += p->FozoliObj.get() == pelvis.get() || p->TargerAttack.get() == player_obj;
+  EXPECT_GT(reacted, 0) << "the crowd reacts";
+
+  // Limp, he comes to rest on the pavement.
+  simulate(2);
+  ASSERT_TRUE(pelvis);
+  const float up = pelvis->position().y - manager->ground_height(pelvis->position());
+  EXPECT_LT(up, 0.45f) << "lying down";
+  EXPECT_GT(up, -0.1f) << "on the ground";
+  EXPECT_EQ(watch->total_violations(), 0) << watch->summary();
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstBlow, BeatenDown, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                           return std::string(i.param == 1 ? "HeFightsBack" : "HeRuns");
+                         });
 
 }  // namespace
 }  // namespace scenario
