@@ -1,7 +1,11 @@
 // A traffic car runs into the player's car: its driver, choosing to fight,
 // gets out, walks up to the player once he is out of his car and throws
-// punches, his fist out for each blow. The player acts through the driving
-// panel's buttons.
+// punches, his fist out for each blow, and the player's health falls. The
+// player acts through the driving panel's buttons.
+#include <vector>
+
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiText.h"
 #include "game/population/AIPepolCity.h"
 #include "game/population/AiControl.h"
 #include "game/population/CarAiBasic.h"
@@ -90,7 +94,14 @@ TEST_F(WreckDriverFight, TheDriverWhoChoosesToFightWalksUpToThePlayerAndPunches)
   int blows = 0;
   bool fist_out_in_blow = true, fist_out_between = false;
   std::string last;
+  const int health_before = player->Health;
+  int was = player->Health;
+  std::vector<int> losses;
   run_until(5, [&] {
+    if (player->Health != was) {
+      losses.push_back(was - player->Health);
+      was = player->Health;
+    }
     const engine::AnimatorStateInfo now = pep->anim()->current_state();
     const bool throwing = now.has_tag("Pounching");
     if (throwing && std::string(now.name()) != last) ++blows;
@@ -108,6 +119,17 @@ TEST_F(WreckDriverFight, TheDriverWhoChoosesToFightWalksUpToThePlayerAndPunches)
   EXPECT_TRUE(fist_out_in_blow) << "the fist of the blow is out while it is thrown";
   EXPECT_FALSE(fist_out_between) << "and no fist is out otherwise";
   EXPECT_LT(flat_distance(driver.position(), player_obj->position()), 1.0f) << "close up";
+  // His blows tell: 5 to 9 each, as the health number and bar show.
+  EXPECT_GE(losses.size(), 2u) << "his punches land";
+  for (int lost : losses) {
+    EXPECT_GE(lost, 5);
+    EXPECT_LE(lost, 9);
+  }
+  EXPECT_LT(player->Health, health_before);
+  ASSERT_TRUE(player->TxtHealth);
+  EXPECT_EQ(player->TxtHealth->text, std::to_string(player->Health));
+  ASSERT_TRUE(player->Healthbar);
+  EXPECT_NEAR(player->Healthbar->fill_amount, player->Health * 0.01f, 1e-4f);
   EXPECT_EQ(watch->report()["violations"], 0) << watch->report().dump();
 }
 
