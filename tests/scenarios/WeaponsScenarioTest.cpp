@@ -262,12 +262,16 @@ TEST_F(WeaponsScenario, ShotsAtATappedPedestrianLandWhereTheMuzzlePointsUntilThe
   // Nearby pedestrians flee from the gunman.
   simulate(0.1f);
   int near = 0, fleeing = 0;
+  std::vector<engine::Ref<engine::SceneObject>> bystanders;  // the others walking the streets
   for (engine::SceneObject* o : world.find_all_with_tag("Pepol_AI"))
     if (auto* p = o->get_component<game::AIPepolCity>();
         p && !p->CarDrivering && engine::distance(o->position(), player_obj->position()) < 50) {
       ++near;
       fleeing += p->Vahshat && p->TargetFararObj.get() == player_obj ? 1 : 0;
     }
+  auto* manager = world.find_with_tag("AI_Control")->get_component<game::AiControl>();
+  for (const auto& r : manager->Pepolactives)  // the walkers (street workers keep at work)
+    if (r && r.get() != player->ShootTarget.get()) bystanders.emplace_back(r.get());
   EXPECT_GT(near, 0);
   EXPECT_EQ(fleeing, near) << "everyone near runs from the player";
 
@@ -275,10 +279,10 @@ TEST_F(WeaponsScenario, ShotsAtATappedPedestrianLandWhereTheMuzzlePointsUntilThe
   EXPECT_EQ(shots, 11) << "the twelfth pull empties the magazine and fires nothing";
   EXPECT_GE(hits, 2);
   EXPECT_GE(kills, 1) << "two hits kill";
-  int bodies = 0;
+  std::vector<engine::Ref<engine::SceneObject>> bodies;
   for (auto* t : world.find_components<game::TimeDestroyObj>())
-    if (t->object().find_descendant("Hips")) ++bodies;
-  EXPECT_GE(bodies, kills) << "each one killed leaves a body";
+    if (engine::SceneObject* hips = t->object().find_descendant("Hips")) bodies.emplace_back(hips);
+  EXPECT_GE(static_cast<int>(bodies.size()), kills) << "each one killed leaves a body";
   std::vector<std::string> expected;
   for (int left = 12; left >= 0; --left) expected.push_back(" " + std::to_string(left) + " / 48");
   EXPECT_EQ(texts, expected);
@@ -298,6 +302,25 @@ TEST_F(WeaponsScenario, ShotsAtATappedPedestrianLandWhereTheMuzzlePointsUntilThe
   texts = {ammo()};
   ASSERT_TRUE(fire_until([&] { return gun->BulletsInGun <= 9; }, 20)) << "firing again";
   EXPECT_EQ(texts, (std::vector<std::string>{" 12 / 36", " 11 / 36", " 10 / 36", " 9 / 36"}));
+
+  // The bodies lie where they fell, on the ground.
+  for (const auto& hips : bodies) {
+    ASSERT_TRUE(hips) << "the body stays";
+    const float up = hips->position().y - manager->ground_height(hips->position());
+    EXPECT_LT(up, 0.45f) << "lying down";
+    EXPECT_GT(up, -0.1f) << "on the ground";
+  }
+  // The others in the street run from the gunfire.
+  int running = 0, still_about = 0;
+  for (const auto& who : bystanders) {
+    auto* p = who ? who->get_component<game::AIPepolCity>() : nullptr;
+    if (!p || !who->active_in_hierarchy() || p->CarDrivering) continue;  // shot, or gone
+    ++still_about;
+    EXPECT_TRUE(p->Vahshat && p->TargetFararObj.get() == player_obj) << who->name() << " panics";
+    running += p->anim()->get_float("WalkSpeed") > 0.7f;
+  }
+  EXPECT_GT(still_about, 0);
+  EXPECT_GT(running * 2, still_about) << "most of them run";
   EXPECT_EQ(watch->total_violations(), 0) << watch->summary();
 }
 
