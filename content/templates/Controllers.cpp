@@ -113,11 +113,12 @@ void big_hit(Controller& c, const std::string& home) {
 struct CarMoves {
   bool run_to_car = true;
   bool wait_and_fast_exit = true;
-  bool seated_at_start = false;    // "Sarneshin_In_Start"
-  std::string home;                // where the walk out of the car ends
-  std::string seated;              // the state sitting in the car
-  std::string walk;                // the locomotion state running to the car starts from
-  bool fast_entry_closes = false;  // a quick climb-in through an open door still pulls it shut
+  bool seated_at_start = false;        // "Sarneshin_In_Start"
+  std::string home;                    // where the walk out of the car ends
+  std::string seated;                  // the state sitting in the car
+  std::string walk;                    // the locomotion state running to the car starts from
+  bool fast_entry_closes = false;      // a quick climb-in through an open door still pulls it shut
+  std::vector<std::string> also_from;  // other stances the way into a car starts from
 };
 
 void car_moves(Controller& c, const CarMoves& m) {
@@ -127,6 +128,8 @@ void car_moves(Controller& c, const CarMoves& m) {
   if (m.run_to_car) {
     c.add_bool("RunToCar");
     toggle(c, m.walk, "RunToCar", clips::run(), "RunToCar");
+    for (const std::string& f : m.also_from)
+      c.add_transition(f, "RunToCar").when_true("RunToCar").blend(0.3f);
   }
   if (m.wait_and_fast_exit) {
     c.add_bool("WaitEnter");
@@ -150,6 +153,7 @@ void car_moves(Controller& c, const CarMoves& m) {
   std::vector<std::string> from = {m.walk};
   if (m.home != m.walk) from.push_back(m.home);
   if (m.run_to_car) from.push_back("RunToCar");
+  from.insert(from.end(), m.also_from.begin(), m.also_from.end());
   for (const SideMoves& s : sides) {
     const std::string enter = std::string("EnterCar_") + s.suffix;
     const std::string exit = std::string("ExitCar_") + s.suffix;
@@ -196,7 +200,7 @@ void walk_blend(Controller& c, const std::string& name, const std::string& param
 void passenger_moves(Controller& c) {
   walk_blend(c, "Idle&Move", "Move", 0.6f);
   state(c, "InCar_T", clips::sit_idle());
-  car_moves(c, {true, true, true, "Idle&Move", "InCar_T", "Blend_Tree_Move"});
+  car_moves(c, {true, true, true, "Idle&Move", "InCar_T", "Blend_Tree_Move", false, {}});
   c.add_transition("Idle&Move", "Blend_Tree_Move").exit_at(1).blend(0.3f);
 }
 
@@ -307,10 +311,12 @@ Ptr player() {
   toggle(*c, home, "Talk", clips::talk(), "Talking");
   // Cars.
   state(*c, "InCar_T", clips::drive());
-  // The player is seated by the door-closing state, however he got in.
-  car_moves(*c, {true, true, false, home, "InCar_T", home, true});
-  c->add_transition(home, "InCar_T").when_true("InCarInStart").blend(0);
-  c->add_transition(home, "InCar_T").when_true("EnterCar").blend(0.1f);
+  // The player is seated by the door-closing state, however he got in; with a gun drawn too.
+  car_moves(*c, {true, true, false, home, "InCar_T", home, true, {"Armed"}});
+  for (const char* from : {"Idle&Move", "Armed"}) {
+    c->add_transition(from, "InCar_T").when_true("InCarInStart").blend(0);
+    c->add_transition(from, "InCar_T").when_true("EnterCar").blend(0.1f);
+  }
   // Diving out of a fast car: out of the door, rolling along the street while "Tumble"
   // holds, then back onto the feet.
   c->add_bool("Tumble");
@@ -400,7 +406,7 @@ Ptr officer() {
   for (const char* b : {"Bisim_Talk", "CancelCarEnter", "Dastgiri"}) c->add_bool(b);
   held(*c, "dastgiri_Police", clips::arrest(), "Dastgiri", "", home);
   toggle(*c, home, "Radio_Talk", clips::talk(), "Bisim_Talk");
-  car_moves(*c, {false, false, false, home, "Seated", home});
+  car_moves(*c, {false, false, false, home, "Seated", home, false, {}});
   for (const char* door : {"OpenDoor_T_1", "OpenDoor_T_R"})
     c->add_transition(door, home).when_true("CancelCarEnter").blend(0.2f);
   c->set_default_state("Seated");

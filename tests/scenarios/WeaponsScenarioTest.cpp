@@ -6,12 +6,15 @@
 #include <string>
 
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/ui/UiButton.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiText.h"
 #include "game/player/PlayerHelp.h"
 #include "game/population/AIPepolCity.h"
 #include "game/population/AiControl.h"
+#include "game/population/CarAiBasic.h"
 #include "game/utilities/TimeDestroyObj.h"
+#include "game/vehicles/CarsInfoController.h"
 #include "game/weapons/WeaponPickupSpot.h"
 #include "game/weapons/Weapons.h"
 #include "game/weapons/WeaponsList.h"
@@ -355,6 +358,43 @@ TEST_F(WeaponsScenario, CrouchedWithAGunHeReloadsOnlyOnceHeStandsUp) {
   ASSERT_TRUE(run_until(3, [&] { return !player->inReloading && !gun->Reloading; }));
   simulate(0.5f);
   EXPECT_EQ(state_of(*player_obj), "Armed") << "and he holds the gun out again";
+  EXPECT_EQ(watch->total_violations(), 0) << watch->summary();
+}
+
+// With the pistol drawn he taps a parked car, accepts, walks to it and gets in. At the wheel
+// nobody is aimed at: a tap on a walker and F held fire nothing. Out again, the gun is still
+// in his hand.
+TEST_F(WeaponsScenario, ArmedHeGetsIntoACarWhereTheGunAimsAtNobody) {
+  take_and_draw_the_pistol();
+  game::Weapons* gun = drawn();
+  ASSERT_NE(gun, nullptr);
+  engine::SceneObject* car = nullptr;
+  for (auto* info : world.find_components<game::CarsInfoController>())
+    if (!info->object().get_component<game::CarAiBasic>() &&
+        (!car || engine::distance(info->object().position(), player_obj->position()) <
+                     engine::distance(car->position(), player_obj->position())))
+      car = &info->object();
+  ASSERT_NE(car, nullptr);
+  board(*car);
+  EXPECT_TRUE(player->GunUp);
+
+  const int shots = gun->shots_fired();
+  for (int i = 0; i < 3; ++i) {
+    if (game::AIPepolCity* p = nearest_walker(60)) tap_on(p->object());
+    script("+1 key_down F\n+30 key_up F");
+    simulate(0.6f);
+    EXPECT_EQ(player->ShootTarget.get(), nullptr) << "nobody aimed at from the wheel";
+  }
+  EXPECT_EQ(gun->shots_fired(), shots) << "and nothing fired";
+  ASSERT_TRUE(player->BtnShoot);
+  EXPECT_FALSE(player->BtnShoot->object().active_in_hierarchy()) << "no fire button";
+
+  script("+1 click BtnExit");
+  ASSERT_TRUE(run_until(10, [&] { return player->ExitComp && !player->drivering; }));
+  simulate(1);
+  EXPECT_TRUE(player->GunUp);
+  EXPECT_TRUE(gun->object().active_in_hierarchy()) << "the pistol still in his hand";
+  EXPECT_EQ(ammo(), " 12 / 48");
   EXPECT_EQ(watch->total_violations(), 0) << watch->summary();
 }
 
