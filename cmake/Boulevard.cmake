@@ -20,6 +20,47 @@ function(boulevard_unity target)
   endif()
 endfunction()
 
+# Precompiled headers (GCC): the standard and third-party headers nearly every file
+# includes, compiled once per build and shared by every target; the tests' set adds
+# GoogleTest. GLM comes in through engine/core/Math.h, which sets GLM's options before
+# including it. Only headers that seldom change belong here: a change to one rebuilds all.
+option(BOULEVARD_PCH "Share precompiled standard and third-party headers" ON)
+set(BOULEVARD_PCH_HEADERS
+  <algorithm> <array> <cmath> <cstdint> <deque> <filesystem> <fstream> <functional>
+  <limits> <map> <memory> <optional> <set> <sstream> <string> <string_view>
+  <unordered_map> <unordered_set> <utility> <vector>
+  <nlohmann/json.hpp> ${PROJECT_SOURCE_DIR}/engine/core/Math.h)
+
+# boulevard_pch_set(NAME <target> HEADERS ... DEPS ...): a library that only compiles the
+# precompiled headers for the targets that reuse them.
+function(boulevard_pch_set)
+  cmake_parse_arguments(A "" "NAME" "HEADERS;DEPS" ${ARGN})
+  set(anchor ${CMAKE_BINARY_DIR}/${A_NAME}.cpp)
+  file(CONFIGURE OUTPUT ${anchor} CONTENT "// Compiles the precompiled headers only.\n")
+  add_library(${A_NAME} STATIC ${anchor})
+  target_include_directories(${A_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${A_NAME} PRIVATE ${A_DEPS})
+  target_precompile_headers(${A_NAME} PRIVATE ${A_HEADERS})
+endfunction()
+
+set(BOULEVARD_PCH_ON OFF)
+if(BOULEVARD_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(BOULEVARD_PCH_ON ON)
+  boulevard_pch_set(NAME boulevard_pch HEADERS ${BOULEVARD_PCH_HEADERS}
+    DEPS glm::glm nlohmann_json::nlohmann_json)
+  if(BOULEVARD_TESTS)
+    boulevard_pch_set(NAME boulevard_test_pch
+      HEADERS ${BOULEVARD_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>
+      DEPS glm::glm nlohmann_json::nlohmann_json GTest::gtest GTest::gmock)
+  endif()
+endif()
+
+function(boulevard_use_pch target set)
+  if(BOULEVARD_PCH_ON)
+    target_precompile_headers(${target} REUSE_FROM ${set})
+  endif()
+endfunction()
+
 # boulevard_library(NAME <target> SOURCES ... DEPS ...)
 # One engine facility or game folder as a static library; includes use full
 # paths from the repository root.
@@ -29,6 +70,7 @@ function(boulevard_library)
   target_include_directories(${A_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${A_NAME} PUBLIC ${A_DEPS})
   boulevard_unity(${A_NAME})
+  boulevard_use_pch(${A_NAME} boulevard_pch)
 endfunction()
 
 # boulevard_test(NAME <exe> LABEL <area> [NO_LEAK_CHECK] SOURCES ... DEPS ...)
@@ -41,6 +83,7 @@ function(boulevard_test)
   target_link_libraries(${A_NAME} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${A_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
   boulevard_unity(${A_NAME})
+  boulevard_use_pch(${A_NAME} boulevard_test_pch)
   include(GoogleTest)
   set(env "")
   if(A_NO_LEAK_CHECK)
@@ -56,4 +99,5 @@ function(boulevard_bench)
   add_executable(${A_NAME} ${A_SOURCES})
   target_link_libraries(${A_NAME} PRIVATE ${A_DEPS} benchmark::benchmark)
   target_include_directories(${A_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
+  boulevard_use_pch(${A_NAME} boulevard_pch)
 endfunction()
