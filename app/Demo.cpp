@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "app/DemoFight.h"
 #include "app/RouteDriver.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -16,7 +17,6 @@
 #include "engine/render/RenderSystem.h"
 #include "game/player/FreeCameraPlayer.h"
 #include "game/player/Player.h"
-#include "game/player/PlayerHelp.h"
 #include "game/population/AIPepolCity.h"
 #include "game/population/CarAiBasic.h"
 
@@ -27,7 +27,13 @@
 namespace app {
 namespace {
 
-constexpr int kShotFrames[] = {240, 900, 1800, 2700, 3600, 4800, 6600, 8400, 10200};
+// The walk and the drive; then the pistol on the pavement ahead, the stance facing the citizen,
+// the first and the second shot (the fire button, the muzzle flash, the health bar), and the
+// body on the ground as the player walks up to it.
+constexpr int kFire = static_cast<int>(DemoFight::kFireFrame);
+constexpr int kShotFrames[] = {
+    240,   900,   1800,       2700,      3600,       4800,        6600,        8400,
+    10200, 11400, kFire - 55, kFire + 1, kFire + 25, kFire + 255, kFire + 605, kDemoFrames - 10};
 constexpr uint64_t kWalkEnd = 2400;  // then the pilot heads for the nearest parked car
 constexpr float kReached = 2;        // metres of a leg left when the next one is taken
 constexpr float kLookAhead = 9;      // metres along the lane ahead of the car that it steers at
@@ -89,13 +95,16 @@ class DemoPilot : public engine::Behaviour {
       case Phase::Drive:
         drive(f);
         break;
+      case Phase::Fight:
+        if (!fight_.step(world(), *input_, *player, f)) enter(Phase::Done, f, "the fight is over");
+        break;
       case Phase::Done:
         break;
     }
   }
 
  private:
-  enum class Phase { Walk, ToCar, Boarding, Drive, Done };
+  enum class Phase { Walk, ToCar, Boarding, Drive, Fight, Done };
   void enter(Phase p, uint64_t f, const char* what) {
     phase_ = p;
     phase_start_ = f;
@@ -159,15 +168,7 @@ class DemoPilot : public engine::Behaviour {
       enter(Phase::Boarding, f, "at the car: tapping it");
       return;
     }
-    // The stick moves the player relative to the camera's view as the stick
-    // bridge holds it: the view of the moment the push began.
-    auto* help = player.get_component<game::PlayerHelp>();
-    engine::SceneObject* cam = world().main_camera_object();
-    engine::Vec3 view = help && help->ActiveMove ? help->m_CamForward
-                        : cam                    ? cam->forward()
-                                                 : player.forward();
-    float a = turn_towards(view, to) * engine::kDegToRad;
-    engine::Vec2 stick(std::sin(a), std::cos(a));
+    engine::Vec2 stick = stick_towards(world(), player, spot);
     if (glm::length(stick - last_stick_) > 0.05f) {
       input_->queue(joystick(stick));
       last_stick_ = stick;
@@ -211,8 +212,15 @@ class DemoPilot : public engine::Behaviour {
                    snap(at.z + heading.z * kPitch * 0.5f));
     float side = j.z + kPitch <= 480 ? kPitch : -kPitch;
     float back = j.x + kPitch <= 480 ? kPitch : -kPitch;
+    // Back where it started, on the axis of its street: the driver keeps to the lane beside
+    // an axis, and the car stood at the kerb, where lamp posts would stop it short.
+    engine::Vec3 end = at;
+    if (std::fabs(heading.x) > std::fabs(heading.z))
+      end.z = snap(at.z);
+    else
+      end.x = snap(at.x);
     driver_.set_route({j, j + engine::Vec3(0, 0, side), j + engine::Vec3(back, 0, side),
-                       j + engine::Vec3(back, 0, 0), at},
+                       j + engine::Vec3(back, 0, 0), end},
                       at, false);
     char b[256];
     std::snprintf(b, sizeof b, "demo: driving round the block from %.0f, %.0f through %.0f, %.0f",
@@ -234,7 +242,7 @@ class DemoPilot : public engine::Behaviour {
       stopping_ = true;
     } else if (kmh < 0.5f || t > 7200) {
       driver_.release(*input_);
-      enter(Phase::Done, f, "parked");
+      enter(Phase::Fight, f, "parked: getting out");
     }
   }
 
@@ -287,17 +295,34 @@ class DemoPilot : public engine::Behaviour {
   bool turning_ = false;
   RouteDriver driver_;     // round the block, once seated
   bool stopping_ = false;  // the drive is over: braking to a stop
+  DemoFight fight_;        // once parked
 };
+
+// A body lies on the ground: a figure (it has hips) in the bodies' layer that is no living
+// pedestrian any more. A pedestrian knocked down but alive lies in that layer too.
+int bodies_lying(engine::World& world) {
+  constexpr int kBodiesLayer = 27;
+  int n = 0;
+  for (engine::SceneObject* o : world.objects()) {
+    if (!o || o->parent() || o->destroying() || !o->active_self() || o->layer() != kBodiesLayer ||
+        !o->find_descendant("Hips"))
+      continue;
+    auto* pep = o->get_component<game::AIPepolCity>();
+    if (!pep || pep->Health <= 0) ++n;
+  }
+  return n;
+}
 
 }  // namespace
 
 std::string DemoSummary::line() const {
-  char buf[256];
+  char buf[320];
   std::snprintf(buf, sizeof buf,
                 "demo: walked %.1f m, drove %.1f m, %d frames, median frame %.3f ms, %d "
-                "screenshots; in view at the pictures: %d traffic cars, %d pedestrians",
+                "screenshots; in view at the pictures: %d traffic cars, %d pedestrians; shots "
+                "%d, hits %d, bodies %d",
                 walked_m, driven_m, frames, median_frame_ms, screenshots, cars_in_view,
-                pedestrians_in_view);
+                pedestrians_in_view, shots, hits, bodies);
   return watch.empty() ? std::string(buf) : std::string(buf) + "; watch: " + watch;
 }
 
@@ -332,6 +357,9 @@ DemoSummary finish_demo(engine::World& world, double median_frame_ms) {
       s.cars_in_view = p->cars_in_view;
       s.pedestrians_in_view = p->pedestrians_in_view;
     }
+  s.shots = static_cast<int>(world.metrics().get("weapons.shots"));
+  s.hits = static_cast<int>(world.metrics().get("weapons.hits"));
+  s.bodies = bodies_lying(world);
   auto* render = world.system<engine::RenderSystem>();
   if (render && render->gl_available())
     for (int f : kShotFrames)
