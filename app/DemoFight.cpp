@@ -26,7 +26,7 @@ constexpr float kPitch = 120;                 // metres between street axes
 constexpr float kHalfStreet = 10;             // metres from a street's axis to its building line
 constexpr float kWalkLine = 8;                // metres from a street's axis to where people walk
 constexpr const char* kTarget = "Citizen_1";  // falls limp on his bones when killed
-constexpr float kLookAhead = 2.5f;            // metres ahead a walk looks for something in the way
+constexpr float kWalkLookAhead = 2.5f;        // metres ahead a walk looks for something in the way
 constexpr float kBodyRadius = 0.35f;          // metres: the player's girth, with a little room
 constexpr uint64_t kWalkFor = 3600;           // frames a walk may take before the demo gives up
 constexpr uint64_t kFireFor = 1200;           // frames of firing before the demo gives up
@@ -244,7 +244,7 @@ engine::Vec3 DemoFight::way_round(engine::Vec3 to) {
   auto* physics = world_->system<engine::PhysicsWorld>();
   if (!physics) return way;
   const engine::Vec3 chest = player_obj_->position() + engine::Vec3(0, 1.0f, 0);
-  const float reach = std::min(kLookAhead, left);
+  const float reach = std::min(kWalkLookAhead, left);
   auto clear = [&](engine::Vec3 dir) {
     return !physics->sphere_cast(chest, kBodyRadius, dir, reach).has_value();
   };
