@@ -38,26 +38,10 @@ constexpr uint64_t kWalkEnd = 2400;  // then the pilot heads for the nearest par
 constexpr float kReached = 2;        // metres of a leg left when the next one is taken
 constexpr float kLookAhead = 9;      // metres along the lane ahead of the car that it steers at
 
-engine::InputEvent joystick(engine::Vec2 at) {
-  engine::InputEvent e;
-  e.type = engine::InputEventType::Joystick;
-  e.name = "MoveJoy";
-  e.position = at;
-  return e;
-}
-
 engine::InputEvent click(const std::string& button) {
   engine::InputEvent e;
   e.type = engine::InputEventType::ButtonPress;
   e.name = button;
-  return e;
-}
-
-engine::InputEvent pointer(engine::InputEventType type, engine::Vec2 at) {
-  engine::InputEvent e;
-  e.type = type;
-  e.pointer = 1;
-  e.position = at;
   return e;
 }
 
@@ -112,7 +96,7 @@ class DemoPilot : public engine::Behaviour {
   }
 
   void walk(engine::SceneObject& player, uint64_t f) {
-    if (f == 240) input_->queue(joystick({0, 1}));
+    if (f == 240) input_->queue(joystick_event({0, 1}));
     if (f == 1500) {
       input_->queue(panel_button("BtnSpeed", true));
       input_->queue(panel_button("BtnSpeed", false));
@@ -128,7 +112,7 @@ class DemoPilot : public engine::Behaviour {
                       engine::distance(c, me), c.x, c.z, me.x, me.z);
         enter(Phase::ToCar, f, where);
       } else {
-        input_->queue(joystick({0, 0}));
+        input_->queue(joystick_event({0, 0}));
         enter(Phase::Done, f, "no parked car in the city");
       }
     }
@@ -164,13 +148,13 @@ class DemoPilot : public engine::Behaviour {
     engine::Vec3 to = spot - player.position();
     to.y = 0;
     if (glm::length(to) < 1.5f) {
-      input_->queue(joystick({0, 0}));
+      input_->queue(joystick_event({0, 0}));
       enter(Phase::Boarding, f, "at the car: tapping it");
       return;
     }
     engine::Vec2 stick = stick_towards(world(), player, spot);
     if (glm::length(stick - last_stick_) > 0.05f) {
-      input_->queue(joystick(stick));
+      input_->queue(joystick_event(stick));
       last_stick_ = stick;
     }
   }
@@ -198,8 +182,8 @@ class DemoPilot : public engine::Behaviour {
     auto* cam = rig ? rig->get_component<game::FreeCameraPlayer>() : nullptr;
     if (!cam || !cam->Cm || !car_) return;
     engine::Vec3 px = cam->Cm->world_to_screen_point(car_->position() + engine::Vec3(0, 0.9f, 0));
-    input_->queue(pointer(engine::InputEventType::PointerDown, {px.x, px.y}));
-    input_->queue(pointer(engine::InputEventType::PointerUp, {px.x, px.y}));
+    input_->queue(pointer_event(engine::InputEventType::PointerDown, {px.x, px.y}));
+    input_->queue(pointer_event(engine::InputEventType::PointerUp, {px.x, px.y}));
   }
 
   // Town speed round the block the car stands beside: from junction to junction of
@@ -247,7 +231,7 @@ class DemoPilot : public engine::Behaviour {
   }
 
   void give_up(uint64_t f, const char* why) {
-    input_->queue(joystick({0, 0}));
+    input_->queue(joystick_event({0, 0}));
     enter(Phase::Done, f, why);
   }
 
@@ -280,7 +264,7 @@ class DemoPilot : public engine::Behaviour {
     bool blocked = physics->raycast(from, ahead, 4.0f).has_value();
     if (blocked != turning_) {
       turning_ = blocked;
-      input_->queue(joystick(turning_ ? engine::Vec2(1, 0.3f) : engine::Vec2(0, 1)));
+      input_->queue(joystick_event(turning_ ? engine::Vec2(1, 0.3f) : engine::Vec2(0, 1)));
     }
   }
 

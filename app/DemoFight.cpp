@@ -31,22 +31,6 @@ constexpr float kBodyRadius = 0.35f;          // metres: the player's girth, wit
 constexpr uint64_t kWalkFor = 3600;           // frames a walk may take before the demo gives up
 constexpr uint64_t kFireFor = 1200;           // frames of firing before the demo gives up
 
-engine::InputEvent stick(engine::Vec2 at) {
-  engine::InputEvent e;
-  e.type = engine::InputEventType::Joystick;
-  e.name = "MoveJoy";
-  e.position = at;
-  return e;
-}
-
-engine::InputEvent tap(engine::InputEventType type, engine::Vec2 at) {
-  engine::InputEvent e;
-  e.type = type;
-  e.pointer = 1;
-  e.position = at;
-  return e;
-}
-
 void click(engine::InputSystem& input, const char* button) {
   input.queue(panel_button(button, true));
   input.queue(panel_button(button, false));
@@ -159,7 +143,7 @@ void DemoFight::enter(Phase p, uint64_t frame, const std::string& what) {
 }
 
 void DemoFight::give_up(uint64_t frame, const std::string& why) {
-  input_->queue(stick({0, 0}));
+  input_->queue(joystick_event({0, 0}));
   if (fire_held_) input_->queue(panel_button("ShootBtns", false));
   fire_held_ = false;
   enter(Phase::Done, frame, why);
@@ -295,13 +279,13 @@ bool DemoFight::holds_a_gun() const {
 // Steers the stick at `to`; lets go of it within `within` metres.
 bool DemoFight::walk_to(engine::Vec3 to, float within) {
   if (flat_distance(to, player_obj_->position()) < within) {
-    input_->queue(stick({0, 0}));
+    input_->queue(joystick_event({0, 0}));
     last_stick_ = {0, 0};
     return true;
   }
   engine::Vec2 s = stick_towards(*world_, *player_obj_, player_obj_->position() + way_round(to));
   if (glm::length(s - last_stick_) > 0.05f) {
-    input_->queue(stick(s));
+    input_->queue(joystick_event(s));
     last_stick_ = s;
   }
   return false;
@@ -310,7 +294,7 @@ bool DemoFight::walk_to(engine::Vec3 to, float within) {
 // Walks into the pickup lying at the spot; with none there, waits on the spot for the next.
 void DemoFight::to_pickup(uint64_t t, uint64_t frame) {
   if (holds_a_gun()) {
-    input_->queue(stick({0, 0}));
+    input_->queue(joystick_event({0, 0}));
     last_stick_ = {0, 0};
     // Now, not before: a pedestrian unseen and this far from the camera would be parked.
     set_the_stage();
@@ -350,8 +334,8 @@ void DemoFight::tap_target() {
   auto* cam = rig ? rig->get_component<game::FreeCameraPlayer>() : nullptr;
   if (!cam || !cam->Cm || !target_) return;
   engine::Vec3 px = cam->Cm->world_to_screen_point(target_->position() + engine::Vec3(0, 1.2f, 0));
-  input_->queue(tap(engine::InputEventType::PointerDown, {px.x, px.y}));
-  input_->queue(tap(engine::InputEventType::PointerUp, {px.x, px.y}));
+  input_->queue(pointer_event(engine::InputEventType::PointerDown, {px.x, px.y}));
+  input_->queue(pointer_event(engine::InputEventType::PointerUp, {px.x, px.y}));
 }
 
 // Taps him, again every half second until he is the target.
