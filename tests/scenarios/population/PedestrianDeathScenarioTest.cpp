@@ -11,6 +11,7 @@
 #include "game/population/BodyDead.h"
 #include "game/utilities/TimeDestroyObj.h"
 #include "game/weapons/Weapons.h"
+#include "tests/scenarios/DeathWitness.h"
 #include "tests/scenarios/Placing.h"
 #include "tests/scenarios/population/PopulationRun.h"
 
@@ -21,21 +22,7 @@ using engine::SceneObject;
 using engine::Vec3;
 using scenario::flat_distance;
 
-// Reads the killer in the frame of the death, before the pedestrian's behaviour goes:
-// made after it, it runs after it.
-class DeathWitness : public engine::Behaviour {
-  ENGINE_COMPONENT(DeathWitness)
- public:
-  engine::Ref<game::AIPepolCity> watched;
-  engine::Ref<SceneObject> killer;
-  bool saw_death = false;
-  void after_frame() override {
-    game::AIPepolCity* p = watched.get();
-    if (!p || saw_death || p->excount == 0) return;
-    saw_death = true;
-    killer = p->Zareb;
-  }
-};
+using scenario::DeathWitness;
 
 class PedestrianDeath : public PopulationRun {
  protected:
