@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "app/DemoFight.h"
 #include "app/RouteDriver.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -16,7 +17,6 @@
 #include "engine/render/RenderSystem.h"
 #include "game/player/FreeCameraPlayer.h"
 #include "game/player/Player.h"
-#include "game/player/PlayerHelp.h"
 #include "game/population/AIPepolCity.h"
 #include "game/population/CarAiBasic.h"
 
@@ -27,31 +27,21 @@
 namespace app {
 namespace {
 
-constexpr int kShotFrames[] = {240, 900, 1800, 2700, 3600, 4800, 6600, 8400, 10200};
+// The walk and the drive; then the pistol on the pavement ahead, the stance facing the citizen,
+// the first and the second shot (the fire button, the muzzle flash, the health bar), and the
+// body on the ground as the player walks up to it.
+constexpr int kFire = static_cast<int>(DemoFight::kFireFrame);
+constexpr int kShotFrames[] = {
+    240,   900,   1800,       2700,      3600,       4800,        6600,        8400,
+    10200, 11400, kFire - 55, kFire + 1, kFire + 25, kFire + 255, kFire + 605, kDemoFrames - 10};
 constexpr uint64_t kWalkEnd = 2400;  // then the pilot heads for the nearest parked car
 constexpr float kReached = 2;        // metres of a leg left when the next one is taken
 constexpr float kLookAhead = 9;      // metres along the lane ahead of the car that it steers at
-
-engine::InputEvent joystick(engine::Vec2 at) {
-  engine::InputEvent e;
-  e.type = engine::InputEventType::Joystick;
-  e.name = "MoveJoy";
-  e.position = at;
-  return e;
-}
 
 engine::InputEvent click(const std::string& button) {
   engine::InputEvent e;
   e.type = engine::InputEventType::ButtonPress;
   e.name = button;
-  return e;
-}
-
-engine::InputEvent pointer(engine::InputEventType type, engine::Vec2 at) {
-  engine::InputEvent e;
-  e.type = type;
-  e.pointer = 1;
-  e.position = at;
   return e;
 }
 
@@ -89,13 +79,16 @@ class DemoPilot : public engine::Behaviour {
       case Phase::Drive:
         drive(f);
         break;
+      case Phase::Fight:
+        if (!fight_.step(world(), *input_, *player, f)) enter(Phase::Done, f, "the fight is over");
+        break;
       case Phase::Done:
         break;
     }
   }
 
  private:
-  enum class Phase { Walk, ToCar, Boarding, Drive, Done };
+  enum class Phase { Walk, ToCar, Boarding, Drive, Fight, Done };
   void enter(Phase p, uint64_t f, const char* what) {
     phase_ = p;
     phase_start_ = f;
@@ -103,7 +96,7 @@ class DemoPilot : public engine::Behaviour {
   }
 
   void walk(engine::SceneObject& player, uint64_t f) {
-    if (f == 240) input_->queue(joystick({0, 1}));
+    if (f == 240) input_->queue(joystick_event({0, 1}));
     if (f == 1500) {
       input_->queue(panel_button("BtnSpeed", true));
       input_->queue(panel_button("BtnSpeed", false));
@@ -119,7 +112,7 @@ class DemoPilot : public engine::Behaviour {
                       engine::distance(c, me), c.x, c.z, me.x, me.z);
         enter(Phase::ToCar, f, where);
       } else {
-        input_->queue(joystick({0, 0}));
+        input_->queue(joystick_event({0, 0}));
         enter(Phase::Done, f, "no parked car in the city");
       }
     }
@@ -155,21 +148,13 @@ class DemoPilot : public engine::Behaviour {
     engine::Vec3 to = spot - player.position();
     to.y = 0;
     if (glm::length(to) < 1.5f) {
-      input_->queue(joystick({0, 0}));
+      input_->queue(joystick_event({0, 0}));
       enter(Phase::Boarding, f, "at the car: tapping it");
       return;
     }
-    // The stick moves the player relative to the camera's view as the stick
-    // bridge holds it: the view of the moment the push began.
-    auto* help = player.get_component<game::PlayerHelp>();
-    engine::SceneObject* cam = world().main_camera_object();
-    engine::Vec3 view = help && help->ActiveMove ? help->m_CamForward
-                        : cam                    ? cam->forward()
-                                                 : player.forward();
-    float a = turn_towards(view, to) * engine::kDegToRad;
-    engine::Vec2 stick(std::sin(a), std::cos(a));
+    engine::Vec2 stick = stick_towards(world(), player, spot);
     if (glm::length(stick - last_stick_) > 0.05f) {
-      input_->queue(joystick(stick));
+      input_->queue(joystick_event(stick));
       last_stick_ = stick;
     }
   }
@@ -197,8 +182,8 @@ class DemoPilot : public engine::Behaviour {
     auto* cam = rig ? rig->get_component<game::FreeCameraPlayer>() : nullptr;
     if (!cam || !cam->Cm || !car_) return;
     engine::Vec3 px = cam->Cm->world_to_screen_point(car_->position() + engine::Vec3(0, 0.9f, 0));
-    input_->queue(pointer(engine::InputEventType::PointerDown, {px.x, px.y}));
-    input_->queue(pointer(engine::InputEventType::PointerUp, {px.x, px.y}));
+    input_->queue(pointer_event(engine::InputEventType::PointerDown, {px.x, px.y}));
+    input_->queue(pointer_event(engine::InputEventType::PointerUp, {px.x, px.y}));
   }
 
   // Town speed round the block the car stands beside: from junction to junction of
@@ -211,8 +196,15 @@ class DemoPilot : public engine::Behaviour {
                    snap(at.z + heading.z * kPitch * 0.5f));
     float side = j.z + kPitch <= 480 ? kPitch : -kPitch;
     float back = j.x + kPitch <= 480 ? kPitch : -kPitch;
+    // Back where it started, on the axis of its street: the driver keeps to the lane beside
+    // an axis, and the car stood at the kerb, where lamp posts would stop it short.
+    engine::Vec3 end = at;
+    if (std::fabs(heading.x) > std::fabs(heading.z))
+      end.z = snap(at.z);
+    else
+      end.x = snap(at.x);
     driver_.set_route({j, j + engine::Vec3(0, 0, side), j + engine::Vec3(back, 0, side),
-                       j + engine::Vec3(back, 0, 0), at},
+                       j + engine::Vec3(back, 0, 0), end},
                       at, false);
     char b[256];
     std::snprintf(b, sizeof b, "demo: driving round the block from %.0f, %.0f through %.0f, %.0f",
@@ -234,12 +226,12 @@ class DemoPilot : public engine::Behaviour {
       stopping_ = true;
     } else if (kmh < 0.5f || t > 7200) {
       driver_.release(*input_);
-      enter(Phase::Done, f, "parked");
+      enter(Phase::Fight, f, "parked: getting out");
     }
   }
 
   void give_up(uint64_t f, const char* why) {
-    input_->queue(joystick({0, 0}));
+    input_->queue(joystick_event({0, 0}));
     enter(Phase::Done, f, why);
   }
 
@@ -272,7 +264,7 @@ class DemoPilot : public engine::Behaviour {
     bool blocked = physics->raycast(from, ahead, 4.0f).has_value();
     if (blocked != turning_) {
       turning_ = blocked;
-      input_->queue(joystick(turning_ ? engine::Vec2(1, 0.3f) : engine::Vec2(0, 1)));
+      input_->queue(joystick_event(turning_ ? engine::Vec2(1, 0.3f) : engine::Vec2(0, 1)));
     }
   }
 
@@ -287,17 +279,34 @@ class DemoPilot : public engine::Behaviour {
   bool turning_ = false;
   RouteDriver driver_;     // round the block, once seated
   bool stopping_ = false;  // the drive is over: braking to a stop
+  DemoFight fight_;        // once parked
 };
+
+// A body lies on the ground: a figure (it has hips) in the bodies' layer that is no living
+// pedestrian any more. A pedestrian knocked down but alive lies in that layer too.
+int bodies_lying(engine::World& world) {
+  constexpr int kBodiesLayer = 27;
+  int n = 0;
+  for (engine::SceneObject* o : world.objects()) {
+    if (!o || o->parent() || o->destroying() || !o->active_self() || o->layer() != kBodiesLayer ||
+        !o->find_descendant("Hips"))
+      continue;
+    auto* pep = o->get_component<game::AIPepolCity>();
+    if (!pep || pep->Health <= 0) ++n;
+  }
+  return n;
+}
 
 }  // namespace
 
 std::string DemoSummary::line() const {
-  char buf[256];
+  char buf[320];
   std::snprintf(buf, sizeof buf,
                 "demo: walked %.1f m, drove %.1f m, %d frames, median frame %.3f ms, %d "
-                "screenshots; in view at the pictures: %d traffic cars, %d pedestrians",
+                "screenshots; in view at the pictures: %d traffic cars, %d pedestrians; shots "
+                "%d, hits %d, bodies %d",
                 walked_m, driven_m, frames, median_frame_ms, screenshots, cars_in_view,
-                pedestrians_in_view);
+                pedestrians_in_view, shots, hits, bodies);
   return watch.empty() ? std::string(buf) : std::string(buf) + "; watch: " + watch;
 }
 
@@ -332,6 +341,9 @@ DemoSummary finish_demo(engine::World& world, double median_frame_ms) {
       s.cars_in_view = p->cars_in_view;
       s.pedestrians_in_view = p->pedestrians_in_view;
     }
+  s.shots = static_cast<int>(world.metrics().get("weapons.shots"));
+  s.hits = static_cast<int>(world.metrics().get("weapons.hits"));
+  s.bodies = bodies_lying(world);
   auto* render = world.system<engine::RenderSystem>();
   if (render && render->gl_available())
     for (int f : kShotFrames)

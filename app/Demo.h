@@ -1,9 +1,9 @@
 #pragma once
 // The demo: a scripted tour of the city for runs without a display. It
 // drives the game only through the input layer, as a player's touches would:
-// it holds the on-screen joystick, presses the run button and steers along
-// the streets. Screenshots are taken at fixed frames into a folder, and the
-// run ends with a one-line summary.
+// it holds the on-screen joystick, presses the run button, steers along
+// the streets, drives, and fires at a citizen with a gun it picked up. Screenshots are taken at
+// fixed frames into a folder, and the run ends with a one-line summary.
 #include <string>
 
 #include "app/Options.h"
@@ -24,11 +24,15 @@ struct DemoSummary {
   // frames the pictures are taken at.
   int cars_in_view = 0;
   int pedestrians_in_view = 0;
+  int shots = 0;      // shots fired in the whole run (the run report's "weapons.shots")
+  int hits = 0;       // of them, those that struck a person ("weapons.hits")
+  int bodies = 0;     // dead bodies lying in the world when the run ends
   std::string watch;  // what the world watch found ("no violations", or each broken rule)
   std::string line() const;
 };
 
-inline constexpr int kDemoFrames = 12000;  // a minute on foot, then a drive round the block
+// A minute on foot, a drive round the block, then a gunfight on the empty land at the city's edge.
+inline constexpr int kDemoFrames = 13800;
 
 // Adds the demo's autopilot to a world whose play scene is loaded, and asks
 // for its screenshots; `shots_dir` is created when missing.

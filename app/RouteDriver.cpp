@@ -25,6 +25,22 @@ float turn_towards(engine::Vec3 from, engine::Vec3 to) {
   return glm::cross(from, to).y < 0 ? -a : a;
 }
 
+engine::InputEvent joystick_event(engine::Vec2 at) {
+  engine::InputEvent e;
+  e.type = engine::InputEventType::Joystick;
+  e.name = "MoveJoy";
+  e.position = at;
+  return e;
+}
+
+engine::InputEvent pointer_event(engine::InputEventType type, engine::Vec2 at) {
+  engine::InputEvent e;
+  e.type = type;
+  e.pointer = 1;
+  e.position = at;
+  return e;
+}
+
 engine::InputEvent panel_button(const std::string& name, bool down) {
   engine::InputEvent e;
   e.type = down ? engine::InputEventType::ButtonPress : engine::InputEventType::ButtonRelease;

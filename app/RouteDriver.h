@@ -20,9 +20,7 @@ namespace game {
 class TrafficLights;
 }
 
-namespace engine {
-struct InputEvent;
-}
+#include "engine/input/InputSystem.h"
 
 namespace app {
 
@@ -30,6 +28,10 @@ namespace app {
 float turn_towards(engine::Vec3 from, engine::Vec3 to);
 // A press (or release) of an on-screen button, as a thumb makes it.
 engine::InputEvent panel_button(const std::string& name, bool down);
+// The on-foot stick held at `at` (x side, y forward), as a thumb holds it.
+engine::InputEvent joystick_event(engine::Vec2 at);
+// A finger touching (or lifting from) the screen at `at`, in pixels.
+engine::InputEvent pointer_event(engine::InputEventType type, engine::Vec2 at);
 
 class RouteDriver {
  public:

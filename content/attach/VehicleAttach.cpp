@@ -71,7 +71,7 @@ engine::UiButton* button_at(SceneObject* o, engine::Vec2 corner, engine::Vec2 at
   return b ? b : o->add_component<engine::UiButton>();
 }
 
-void ensure_canvas(SceneObject* panel) {
+void ensure_drive_canvas(SceneObject* panel) {
   if (!panel || panel->get_component_in_parent<engine::Canvas>()) return;
   panel->add_component<engine::Canvas>();
   if (!panel->get_component<engine::RectTransform>()) {
@@ -248,7 +248,7 @@ void attach_cars_controller(engine::World& world, const PlaySceneParts& parts) {
 
   // Held pedals and steering: press and release; the exit and taxi buttons: a click.
   // Steering sits at the lower left, pedals at the lower right, the rest above them.
-  ensure_canvas(drive);
+  ensure_drive_canvas(drive);
   struct Binding {
     const char* button;
     const char* press;

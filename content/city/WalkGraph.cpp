@@ -20,9 +20,9 @@ constexpr float kKerbPoint = 13;   // metres from a junction centre to the cross
 constexpr float kSpacing = 14;     // metres between sidewalk points, at most
 constexpr float kRouteOffset = 9;  // metres from the street axis to an actor route
 
-class Builder {
+class WalkBuilder {
  public:
-  explicit Builder(const CityLayout& c) : c_(c) {}
+  explicit WalkBuilder(const CityLayout& c) : c_(c) {}
 
   WalkGraph build() {
     for (const Junction& j : c_.junctions) add_corners(j);
@@ -173,7 +173,7 @@ class Builder {
 }  // namespace
 
 WalkGraph build_walk_graph(const CityLayout& city) {
-  return Builder(city).build();
+  return WalkBuilder(city).build();
 }
 
 }  // namespace content

@@ -62,6 +62,7 @@ Ragdoll* add_ragdoll(Skeleton& skeleton, const RagdollSettings& settings) {
     if (!body) body = bone->add_component<RigidBody>();
     body->set_kinematic(true);
     body->set_mass(settings.total_mass * b.share);
+    body->set_sleep_thresholds(settings.sleep_speed, settings.sleep_spin);
     auto* box = bone->get_component<BoxCollider>();
     if (!box) box = bone->add_component<BoxCollider>();
     box->set_size(b.size * scale);

@@ -14,6 +14,10 @@ class Skeleton;
 struct RagdollSettings {
   float total_mass = 70;  // kilograms shared by the bone bodies by their size
   bool joints = true;     // hinge neighbouring bones together so the body holds in one piece
+  // Below these a lying body's bones sleep (m/s, rad/s): limbs resting on the ground against
+  // their hinges keep trembling a little, and a body that never sleeps costs every step.
+  float sleep_speed = 0.3f;
+  float sleep_spin = 1.2f;
 };
 
 // Adds the bone bodies, their boxes and joints under the skeleton's bones and a

@@ -67,6 +67,16 @@ void RigidBody::set_angular_drag(float per_second) {
   settings_changed();
 }
 
+void RigidBody::set_sleep_thresholds(float metres_per_second, float radians_per_second) {
+  if (!accept_input(is_finite(metres_per_second) && is_finite(radians_per_second) &&
+                        metres_per_second >= 0 && radians_per_second >= 0,
+                    "set_sleep_thresholds"))
+    return;
+  sleep_speed_ = metres_per_second;
+  sleep_spin_ = radians_per_second;
+  settings_changed();
+}
+
 Vec3 RigidBody::center_of_mass() const {
   if (custom_com_) return com_;
   return rec_ ? rec_->com : Vec3(0);

@@ -80,6 +80,11 @@ class RigidBody : public Component {
   void sleep();
   bool is_sleeping() const;
   void wake_up();
+  // A body slower than both of these for a couple of seconds goes to sleep, and costs the
+  // simulation nothing until something touches or moves it.
+  float sleep_speed() const { return sleep_speed_; }  // m/s
+  float sleep_spin() const { return sleep_spin_; }    // rad/s
+  void set_sleep_thresholds(float metres_per_second, float radians_per_second);
 
   void add_force(Vec3 force, ForceMode mode = ForceMode::Force);
   void add_torque(Vec3 torque, ForceMode mode = ForceMode::Force);
@@ -114,6 +119,8 @@ class RigidBody : public Component {
   bool kinematic_ = false;         // moved by code only; pushes dynamic bodies, is never pushed
   bool detect_collisions_ = true;  // off: it simulates but touches nothing
   bool continuous_ = false;        // sweeps fast motion so thin walls are not skipped
+  float sleep_speed_ = 0.1f;       // m/s, see set_sleep_thresholds
+  float sleep_spin_ = 0.1f;        // rad/s
   bool custom_com_ = false;
   Vec3 com_{0, 0, 0};                   // metres, local centre of mass once set
   uint32_t constraints_ = kFreezeNone;  // RigidBodyConstraint bits

@@ -18,6 +18,7 @@
 #include "engine/render/Camera.h"
 #include "game/player/CamShaked.h"
 #include "game/player/Player.h"
+#include "game/utilities/LayerMaskField.h"
 #include "game/vehicles/CarsInfoController.h"
 
 namespace game {
@@ -54,17 +55,6 @@ float entry(const std::vector<float>& v, int i) {
 
 bool tagged_player_or_car(const engine::SceneObject* o) {
   return o && (o->compare_tag("Player") || o->compare_tag("Car"));
-}
-
-void add_mask_field(engine::FieldList& f, const char* name, engine::LayerMask& mask) {
-  f.add_custom(
-      name,
-      [&mask](const nlohmann::json& j) {
-        if (!j.is_number_integer()) return false;
-        mask = engine::LayerMask(j.get<uint32_t>());
-        return true;
-      },
-      [&mask] { return nlohmann::json(mask.bits); });
 }
 
 }  // namespace
@@ -430,7 +420,7 @@ void FreeCameraPlayer::on_contact_end(const engine::Contact& c) {
 // ---- Fields and bound methods ------------------------------------------------------------
 
 void FreeCameraPlayer::list_fields(engine::FieldList& f) {
-  add_mask_field(f, "LyIngoreClick", LyIngoreClick);
+  add_layer_mask_field(f, "LyIngoreClick", LyIngoreClick);
   f.add("PlayrFail", PlayrFail);
   f.add("CameraFollowObj", CameraFollowObj);
   f.add("CamFalowObjRb", CamFalowObjRb);
@@ -450,7 +440,7 @@ void FreeCameraPlayer::list_fields(engine::FieldList& f) {
   f.add("StopCamera", StopCamera);
   f.add("EndFristLearp", EndFristLearp);
   f.add("TimeSlow", TimeSlow);
-  add_mask_field(f, "CollisionLy", CollisionLy);
+  add_layer_mask_field(f, "CollisionLy", CollisionLy);
   f.add("playerBody", playerBody);
   f.add("LookBack", LookBack);
   f.add("SpeedFailCam", SpeedFailCam);

@@ -12,6 +12,7 @@
 #include "engine/physics/RigidBody.h"
 #include "game/population/AiControl.h"
 #include "game/population/CarAiBasic.h"
+#include "game/utilities/LayerMaskField.h"
 #include "game/utilities/Partner.h"
 #include "game/vehicles/CarDoorsInfo.h"
 #include "game/vehicles/CarsInfoController.h"
@@ -38,17 +39,6 @@ constexpr float kWalkerSpeed = 1.2f;       // m/s: a pedestrian's walk
 constexpr float kMostPace = 4;             // a run is at most this many walks
 
 // The speed of a vehicle whose collider this is: its traffic AI's, else its body's.
-void add_mask_field(engine::FieldList& f, const char* name, engine::LayerMask& mask) {
-  f.add_custom(
-      name,
-      [&mask](const nlohmann::json& j) {
-        if (!j.is_number_integer()) return false;
-        mask = engine::LayerMask(j.get<uint32_t>());
-        return true;
-      },
-      [&mask] { return nlohmann::json(mask.bits); });
-}
-
 float vehicle_speed(const engine::Collider* c) {
   if (!c) return 0;
   SceneObject* root = c->object().root();
@@ -874,7 +864,7 @@ void AIPepolCity::list_fields(engine::FieldList& f) {
   f.add("excount", excount);
   f.add("raypos", raypos);
   f.add("RayLength", RayLength);
-  add_mask_field(f, "LyHit", LyHit);
+  add_layer_mask_field(f, "LyHit", LyHit);
   f.add("GetHitOther", GetHitOther);
   f.add("ListHitOtherRb", ListHitOtherRb);
   f.add("SetLayerAgain", SetLayerAgain);

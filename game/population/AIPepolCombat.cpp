@@ -45,7 +45,6 @@ constexpr float kBodyDrag = 1;      // 1/s: a body scraping along the street soo
 constexpr float kDeathBlast = 800;  // the blow of the car that killed it, at the car
 constexpr float kDeathBlastRadius = 200;
 constexpr float kDeathBlastLift = 0.08f;
-constexpr float kBodyLasts = 20;  // seconds a body lies in the street
 constexpr int kWalkingLayer = 17;
 constexpr int kBodiesLayer = 27;
 constexpr float kChestHeight = 1.3f;  // metres: the ray's origin without a `raypos`

@@ -14,7 +14,6 @@ namespace game {
 namespace {
 
 constexpr float kBoneMassAdded = 2;  // kilograms on each bone: the limbs fall heavy
-constexpr float kBodyLasts = 20;     // seconds the body lies in the street
 
 }  // namespace
 

@@ -10,6 +10,9 @@
 
 namespace game {
 
+// Seconds a dead body lies in the street before it is removed.
+inline constexpr float kBodyLasts = 20;
+
 class BodyDead : public engine::Behaviour {
   ENGINE_COMPONENT(BodyDead)
  public:

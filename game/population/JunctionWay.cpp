@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kLongestTurn = 8;  // turn points one junction chains at most
 
-Vec2 flat(Vec3 p) {
+Vec2 flat_xz(Vec3 p) {
   return {p.x, p.z};
 }
 
@@ -67,8 +67,8 @@ JunctionWay way_across(Vec3 from, SceneObject* next) {
 bool ways_meet(const JunctionWay& a, const JunctionWay& b, float clearance) {
   for (size_t i = 0; i + 1 < a.points.size(); ++i)
     for (size_t k = 0; k + 1 < b.points.size(); ++k)
-      if (segment_distance(flat(a.points[i]), flat(a.points[i + 1]), flat(b.points[k]),
-                           flat(b.points[k + 1])) < clearance)
+      if (segment_distance(flat_xz(a.points[i]), flat_xz(a.points[i + 1]), flat_xz(b.points[k]),
+                           flat_xz(b.points[k + 1])) < clearance)
         return true;
   return false;
 }

@@ -35,7 +35,7 @@ constexpr float kDoorRayLength = 2.5f;  // metres out of the car's side that mus
 constexpr float kDoorRayHeight = 0.5f;  // metres above the car's origin the door ray runs
 constexpr float kEyeHeight = 1.6f;      // metres: a character's eye when it has no eye marker
 
-bool tilted(float deg) {
+bool tipped(float deg) {
   return deg > 40 && deg < 320;
 }
 
@@ -379,7 +379,7 @@ void CarsInfoController::ExitAI(bool exitTheft) {
 
 void CarsInfoController::CheakChap() {
   const Vec3 e = object().local_euler();
-  if (tilted(e.x) || tilted(e.z)) CarChap = true;
+  if (tipped(e.x) || tipped(e.z)) CarChap = true;
 }
 
 void CarsInfoController::FindSarneshinPosEnter(SceneObject* AiEnterCarScObj) {

@@ -1,6 +1,8 @@
 #include "engine/anim/RagdollSwitch.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -106,6 +108,62 @@ TEST(Ragdoll, SwitchOnAFigureWithoutBonesSaysSoAndChangesNothing) {
   EXPECT_FALSE(engine::switch_to_ragdoll(who));
   EXPECT_TRUE(log.contains("Statue"));
   EXPECT_TRUE(anim->enabled());
+}
+
+}  // namespace
+
+namespace {
+
+// A figure on a floor with its ragdoll, standing.
+struct Figure {
+  engine::World world;
+  SceneObject* who = nullptr;
+  engine::Ragdoll* ragdoll = nullptr;
+  Figure() {
+    engine::install_physics(world);
+    engine::install_animation(world);
+    SceneObject* ground = world.create_object("Ground");
+    ground->set_position({0, -0.5f, 0});
+    ground->add_component<engine::BoxCollider>()->set_size({20, 1, 20});
+    who = world.create_object("Pedestrian");
+    engine::Skeleton* s = engine::build_humanoid(who, {});
+    ragdoll = engine::add_ragdoll(*s);
+  }
+  float fastest_bone() const {
+    float most = 0;
+    for (engine::RigidBody* b : ragdoll->bone_bodies())
+      most = std::max({most, glm::length(b->velocity()), glm::length(b->angular_velocity())});
+    return most;
+  }
+};
+
+TEST(Ragdoll, HandedToThePhysicsAtRestInEmptySpaceItStaysAtRest) {
+  // Its bones' boxes come on at the switch, which moves each bone body's centre of mass:
+  // the joints must still hold the bones where they are, not pull them apart.
+  Figure f;
+  ASSERT_NE(f.ragdoll, nullptr);
+  f.world.simulate(0.5f);
+  f.world.system<engine::PhysicsWorld>()->set_gravity({0, 0, 0});
+  std::vector<engine::Vec3> before;
+  for (engine::RigidBody* b : f.ragdoll->bone_bodies()) before.push_back(b->object().position());
+  ASSERT_TRUE(engine::switch_to_ragdoll(f.who));
+  f.world.simulate(2);
+  EXPECT_LT(f.fastest_bone(), 0.05f);
+  const auto bones = f.ragdoll->bone_bodies();
+  for (size_t i = 0; i < bones.size(); ++i)
+    EXPECT_LT(engine::distance(bones[i]->object().position(), before[i]), 0.02f)
+        << bones[i]->object().name();
+}
+
+TEST(Ragdoll, FallenOnTheGroundItComesToRestAndSleeps) {
+  Figure f;
+  ASSERT_NE(f.ragdoll, nullptr);
+  f.world.simulate(0.5f);
+  ASSERT_TRUE(engine::switch_to_ragdoll(f.who));
+  f.world.simulate(10);
+  for (engine::RigidBody* b : f.ragdoll->bone_bodies())
+    EXPECT_TRUE(b->is_sleeping()) << b->object().name() << " still moves at "
+                                  << glm::length(b->angular_velocity()) << " rad/s";
 }
 
 }  // namespace

@@ -40,4 +40,37 @@ TEST_F(HingeTest, ADoorSwingsOnlyWithinItsLimitsAndStaysThereUnderAPush) {
   EXPECT_LT(glm::length(door->transform_point({-0.5f, 0, 0}) - Vec3(0, 1, 0)), 0.02f);
 }
 
+// The joint holds a body by a point of the body, wherever the body's centre of mass lies:
+// moved by code, or by a collider switched on, the centre moves and the door stays hung.
+TEST_F(HingeTest, ADoorsCentreOfMassMovingLeavesItHangingWhereItWas) {
+  struct Case {
+    const char* how;
+    bool by_collider;
+  };
+  for (Case c : {Case{"set by code", false}, Case{"a collider switched on", true}}) {
+    SceneObject* door = box(c.how, {0.5f, 1, 0}, {1, 2, 0.1f}, 20);
+    auto* body = door->get_component<RigidBody>();
+    body->set_use_gravity(false);
+    auto* hinge = door->add_component<HingeJoint>();
+    hinge->set_anchor({-0.5f, 0, 0});
+    hinge->set_axis({0, 1, 0});
+    SceneObject* handle = world.create_object("Handle", door);
+    handle->set_local_position({0.45f, 0, 0.1f});
+    auto* knob = handle->add_component<BoxCollider>();
+    knob->set_size({0.1f, 0.1f, 0.1f});
+    knob->set_enabled(!c.by_collider);
+    step();
+    const Vec3 edge = door->transform_point({0.5f, 0, 0});
+    if (c.by_collider)
+      knob->set_enabled(true);
+    else
+      body->set_center_of_mass({0.3f, 0, 0});
+    for (int i = 0; i < 100; ++i) step();
+    EXPECT_LT(glm::length(door->transform_point({0.5f, 0, 0}) - edge), 0.01f) << c.how;
+    EXPECT_LT(glm::length(body->velocity()), 0.01f) << c.how;
+    world.destroy(door);
+    step();
+  }
+}
+
 }  // namespace physics_test

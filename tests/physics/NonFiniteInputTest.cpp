@@ -100,6 +100,7 @@ const Case kCases[] = {
      [](Rig& r, float x) { r.body->add_explosion_force(x, r.root->position(), 10); }},
     {"set_mass", [](Rig& r, float x) { r.body->set_mass(x); }},
     {"set_drag", [](Rig& r, float x) { r.body->set_drag(x); }},
+    {"set_sleep_thresholds", [](Rig& r, float x) { r.body->set_sleep_thresholds(x, x); }},
     {"set_center_of_mass",
      [](Rig& r, float x) {
        r.body->set_center_of_mass({0, x, 0});
@@ -212,13 +213,16 @@ TEST_F(PhysicsFixture, ANonFiniteGravityIsRefused) {
   EXPECT_EQ(log.count("refused a non-finite value"), 1);
 }
 
-TEST_F(PhysicsFixture, AMassOfZeroOrLessAndANegativeDragAreRefusedToo) {
+TEST_F(PhysicsFixture, AMassOfZeroOrLessANegativeDragOrSleepThresholdAreRefusedToo) {
   SceneObject* b = box("Crate", {0, 5, 0}, {1, 1, 1}, 50);
   auto* body = b->get_component<RigidBody>();
   for (float kg : {0.0f, -1.0f}) body->set_mass(kg);
   body->set_drag(-0.5f);
+  body->set_sleep_thresholds(-0.1f, 1);
   EXPECT_EQ(body->mass(), 50);
   EXPECT_EQ(body->drag(), 0);
+  EXPECT_FLOAT_EQ(body->sleep_speed(), 0.1f);
+  EXPECT_FLOAT_EQ(body->sleep_spin(), 0.1f);
   body->set_mass(1e-3f);  // light is fine
   EXPECT_FLOAT_EQ(body->mass(), 1e-3f);
 }

@@ -1,4 +1,5 @@
-// The demo that scripts/play runs without a display: it walks the city
+// The demo that scripts/play runs without a display: it walks the city, drives
+// round a block and fires at a citizen on the empty land at the city's edge, all
 // through the input layer, writes its pictures and sums the run up.
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@
 
 namespace {
 
-TEST(Demo, WalksTheCityStreetsWritesItsPicturesAndSumsUp) {
+TEST(Demo, WalksDrivesAndShootsWritesItsPicturesAndSumsUp) {
   namespace fs = std::filesystem;
   // A folder of this run's own, so that two checkouts testing at once do not share it.
   fs::path dir = fs::temp_directory_path() / ("boulevard_demo_test_" + std::to_string(getpid()));
@@ -32,7 +33,8 @@ TEST(Demo, WalksTheCityStreetsWritesItsPicturesAndSumsUp) {
   ASSERT_TRUE(std::regex_search(
       out, m,
       std::regex(R"(walked ([0-9.]+) m, drove ([0-9.]+) m.* ([0-9]+) frames.*pictures: ([0-9]+) )"
-                 R"(traffic cars, ([0-9]+) pedestrians)")))
+                 R"(traffic cars, ([0-9]+) pedestrians; shots ([0-9]+), hits ([0-9]+), )"
+                 R"(bodies ([0-9]+); watch: (.*))")))
       << out;
   EXPECT_GT(std::stof(m[1].str()), 60.0f) << "a minute of walking covers the length of a block";
   EXPECT_GT(std::stof(m[2].str()), 200.0f) << "then a drive round the block";
@@ -40,6 +42,12 @@ TEST(Demo, WalksTheCityStreetsWritesItsPicturesAndSumsUp) {
   // pedestrians close by in more than half of them.
   EXPECT_GE(std::stoi(m[4].str()), 9) << out;
   EXPECT_GE(std::stoi(m[5].str()), 5) << out;
+  // Then the fight on the empty land: the pistol fired at the citizen until he fell (two
+  // hits kill), and his body still lies there when the demo ends.
+  EXPECT_GT(std::stoi(m[6].str()), 0) << out;
+  EXPECT_GE(std::stoi(m[7].str()), 2) << out;
+  EXPECT_GE(std::stoi(m[8].str()), 1) << out;
+  EXPECT_EQ(m[9].str(), "no violations") << out;
   int pictures = 0;
   for (auto& e : fs::directory_iterator(dir / "shots"))
     if (e.path().extension() == ".png" && fs::file_size(e.path()) > 1000) ++pictures;

@@ -14,9 +14,9 @@ using test::PointerProbe;
 
 namespace {
 
-constexpr auto kDown = InputEventType::PointerDown;
-constexpr auto kMove = InputEventType::PointerMove;
-constexpr auto kUp = InputEventType::PointerUp;
+constexpr auto kPointerDown = InputEventType::PointerDown;
+constexpr auto kPointerMove = InputEventType::PointerMove;
+constexpr auto kPointerUp = InputEventType::PointerUp;
 
 class Routing : public test::UiFixture {
  protected:
@@ -99,10 +99,10 @@ TEST_F(Routing, PressOutsideEveryControlReachesNoHandler) {
 
 TEST_F(Routing, DragsAndTheReleaseGoToTheControlThatTookThePressWhereverThePointerGoes) {
   square(canvas_object, "Stick");
-  frame({pointer(kDown, 1, {640, 360})});
+  frame({pointer(kPointerDown, 1, {640, 360})});
   EXPECT_EQ(ui->pressed_object(1)->name(), "Stick");
-  frame({pointer(kMove, 1, {1200, 100})});
-  frame({pointer(kUp, 1, {1200, 100})});
+  frame({pointer(kPointerMove, 1, {1200, 100})});
+  frame({pointer(kPointerUp, 1, {1200, 100})});
   EXPECT_EQ(journal, (std::vector<std::string>{"Stick down 1", "Stick drag 1", "Stick up 1"}));
   EXPECT_EQ(ui->pressed_object(1), nullptr);
 }
@@ -114,8 +114,8 @@ TEST_F(Routing, TwoFingersOnTwoControlsAreRoutedApart) {
   SceneObject* right = make_rect(canvas_object, "Right", {1, 0}, {1, 0}, {0, 0}, {300, 300});
   right->add_component<PointerProbe>()->journal = &journal;
   right->get_component<PointerProbe>()->label = "Right";
-  frame({pointer(kDown, 1, {100, 600}), pointer(kDown, 2, {1200, 600})});
-  frame({pointer(kMove, 2, {1150, 600}), pointer(kUp, 1, {100, 600})});
+  frame({pointer(kPointerDown, 1, {100, 600}), pointer(kPointerDown, 2, {1200, 600})});
+  frame({pointer(kPointerMove, 2, {1150, 600}), pointer(kPointerUp, 1, {100, 600})});
   EXPECT_EQ(journal,
             (std::vector<std::string>{"Left down 1", "Right down 2", "Right drag 2", "Left up 1"}));
 }
@@ -164,10 +164,10 @@ class WorldTaps : public Routing {
 TEST_F(WorldTaps, PressTapsTheNearestColliderUnderThePointer) {
   TapCounter* near_box = box_ahead(5);
   TapCounter* far_box = box_ahead(10);
-  frame({pointer(kDown, 1, {640, 360})});
+  frame({pointer(kPointerDown, 1, {640, 360})});
   EXPECT_EQ(near_box->taps, 1);
   EXPECT_EQ(far_box->taps, 0);
-  frame({pointer(kUp, 1, {640, 360})});
+  frame({pointer(kPointerUp, 1, {640, 360})});
   EXPECT_EQ(near_box->taps, 1);  // taps fire on the press only
 }
 
@@ -196,8 +196,8 @@ TEST_F(WorldTaps, PressesBesideTheColliderTapNothing) {
 
 TEST_F(WorldTaps, SecondFingerPressTapsWhileTheFirstIsHeld) {
   TapCounter* box = box_ahead(5);
-  frame({pointer(kDown, 1, {20, 700})});
-  frame({pointer(kDown, 2, {640, 360})});
+  frame({pointer(kPointerDown, 1, {20, 700})});
+  frame({pointer(kPointerDown, 2, {640, 360})});
   EXPECT_EQ(box->taps, 1);
 }
 

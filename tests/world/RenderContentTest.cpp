@@ -270,8 +270,9 @@ TEST_P(Effects, effect_plays_as_its_kind_requires) {
   fx.world->load_scene_now("MainMenu");
   SceneObject* e =
       fx.world->instantiate(*fx.world->find_template(c.name), {0, 5, 0}, engine::Quat(1, 0, 0, 0));
-  auto* p = e->get_component<engine::ParticleSystem>();
-  ASSERT_NE(p, nullptr) << c.name;
+  // Held by a handle: a one-shot effect may remove itself once it is over.
+  engine::Ref<engine::ParticleSystem> p = e->get_component<engine::ParticleSystem>();
+  ASSERT_TRUE(p) << c.name;
   EXPECT_EQ(p->looping, c.loops);
   fx.simulate(0.25f);
   EXPECT_EQ(p->particle_count() > 0, c.plays_at_once) << c.name;
@@ -281,7 +282,7 @@ TEST_P(Effects, effect_plays_as_its_kind_requires) {
     EXPECT_GT(p->particle_count(), 0) << c.name << " plays when asked";
   }
   fx.simulate(4);
-  EXPECT_EQ(p->particle_count() > 0, c.loops) << c.name << ": one-shot effects die out";
+  EXPECT_EQ(p && p->particle_count() > 0, c.loops) << c.name << ": one-shot effects die out";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -26,7 +26,7 @@ namespace {
 constexpr float kTouch = 0.01f;
 constexpr float kHold = 2 * kTouch;
 
-Actor* actor_of(const btCollisionObject* o) {
+Actor* carried_actor_of(const btCollisionObject* o) {
   return static_cast<Actor*>(o->getUserPointer());
 }
 
@@ -173,7 +173,7 @@ void Impl::carried_contacts(size_t& count) {
 
     for (const btCollisionObject* o : carried_near) {
       if (o == rec->object.get()) continue;
-      const Actor* a = actor_of(o);
+      const Actor* a = carried_actor_of(o);
       if (!a) continue;
       if (a->kind == ActorKind::Static) {
         Collider* other = a->collider->collider;

@@ -24,7 +24,7 @@ enum Phase { kBegin = 0, kStay = 1, kEnd = 2 };
 constexpr int kOwnHears = 1;   // its own object
 constexpr int kBodyHears = 2;  // its body's object, when that is another one
 
-Actor* actor_of(const btCollisionObject* o) {
+Actor* event_actor_of(const btCollisionObject* o) {
   return static_cast<Actor*>(o->getUserPointer());
 }
 
@@ -136,7 +136,7 @@ RigidBody* Impl::attached_body(ColliderRec& r) {
 }
 
 ColliderRec* Impl::resolve_rec(const btCollisionObject* o, int index) const {
-  Actor* a = actor_of(o);
+  Actor* a = event_actor_of(o);
   if (!a) return nullptr;
   if (a->kind != ActorKind::Body) return a->collider;
   const auto& children = a->body->children;
@@ -159,8 +159,8 @@ void Impl::gather_and_deliver() {
     if (n == 0) continue;
     const btCollisionObject* o0 = m->getBody0();
     const btCollisionObject* o1 = m->getBody1();
-    Actor* a0 = actor_of(o0);
-    Actor* a1 = actor_of(o1);
+    Actor* a0 = event_actor_of(o0);
+    Actor* a1 = event_actor_of(o1);
     if (!a0 || !a1) continue;
     bool trigger_objects = a0->kind == ActorKind::Trigger || a1->kind == ActorKind::Trigger;
     for (int k = 0; k < n; ++k) {

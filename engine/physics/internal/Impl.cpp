@@ -534,10 +534,12 @@ void Impl::rebuild_body(BodyRec& r) {
     sum += to_vec(child->local_in_body.getOrigin());
     r.layer_bits |= 1u << (child->collider->object().layer() & 31);
   }
+  const Vec3 old_com = r.com;
   if (b->custom_com_)
     r.com = b->com_;
   else
     r.com = r.children.empty() ? Vec3(0) : sum / float(r.children.size());
+  if (r.rb && r.com != old_com) keep_joints_in_place(r, old_com);
 
   auto compound = std::make_unique<btCompoundShape>(true, int(r.children.size()));
   btTransform to_com;
@@ -678,7 +680,7 @@ void Impl::apply_settings(BodyRec& r) {
   } else {
     rb.setCcdMotionThreshold(0);
   }
-  rb.setSleepingThresholds(0.1f, 0.1f);
+  rb.setSleepingThresholds(b->sleep_speed_, b->sleep_spin_);
 }
 
 void Impl::clean_pairs_of(btCollisionObject* o) {
@@ -704,6 +706,19 @@ bool Impl::pair_allowed(const Actor& a, const Actor& b) const {
   if (is_mobile(a) && ob->is_child_of(oa)) return false;
   if (is_mobile(b) && oa->is_child_of(ob)) return false;
   return true;
+}
+
+void Impl::keep_joints_in_place(BodyRec& r, Vec3 old_com) {
+  // A frame local to the centre of mass is the object-local one less the centre.
+  const btVector3 shift = bt(old_com - r.com);
+  for (auto& j : joints) {
+    if (!j->constraint || (j->a != &r && j->b != &r)) continue;
+    btTransform fa = j->constraint->getFrameOffsetA();
+    btTransform fb = j->constraint->getFrameOffsetB();
+    if (j->a == &r) fa.setOrigin(fa.getOrigin() + shift);
+    if (j->b == &r) fb.setOrigin(fb.getOrigin() + shift);
+    j->constraint->setFrames(fa, fb);
+  }
 }
 
 void Impl::drop_joints_of(BodyRec* r) {
@@ -754,7 +769,9 @@ void Impl::sync_transforms() {
     bool com_shifted = false;  // the body's frame moves inside a still object: no motion
     if (b->custom_com_ && b->com_ != r.com) {
       // Shift the compound so the object stays put around the new centre.
+      const Vec3 old_com = r.com;
       r.com = b->com_;
+      keep_joints_in_place(r, old_com);
       btTransform to_com;
       to_com.setIdentity();
       to_com.setOrigin(bt(-r.com));

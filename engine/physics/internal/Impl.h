@@ -275,6 +275,10 @@ struct Impl {
   void move_kinematic(BodyRec& r, const btTransform& t, bool travel);
   void rebuild_joint(JointRec& r);
   void drop_joints_of(BodyRec* r);
+  // The body's centre of mass moved inside it (from `old_com`, local to its object): its
+  // joints' frames, held from the centre of mass, move back by as much, so that each joint
+  // still holds the body where it held it.
+  void keep_joints_in_place(BodyRec& r, Vec3 old_com);
   btTransform body_pose(const BodyRec& r) const;  // centre-of-mass frame from the object
   void clean_pairs_of(btCollisionObject* o);
   bool pair_allowed(const Actor& a, const Actor& b) const;

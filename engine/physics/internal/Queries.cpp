@@ -13,7 +13,7 @@ namespace engine::physics_internal {
 
 namespace {
 
-Actor* actor_of(const btCollisionObject* o) {
+Actor* query_actor_of(const btCollisionObject* o) {
   return static_cast<Actor*>(o->getUserPointer());
 }
 
@@ -179,7 +179,7 @@ std::vector<ColliderRec*> Impl::overlapping(btCollisionShape& shape, const btTra
 
 bool Impl::accepts(const QueryFilter& f, const btCollisionObject* o) const {
   if (o == f.skip_object) return false;
-  Actor* a = actor_of(o);
+  Actor* a = query_actor_of(o);
   if (!a) return false;
   if (a->kind == ActorKind::Body) {
     if (a->body == f.skip_body || a->body->children.empty()) return false;

@@ -15,7 +15,7 @@ namespace engine::physics_internal {
 
 namespace {
 
-Actor* actor_of(const btCollisionObject* o) {
+Actor* trigger_actor_of(const btCollisionObject* o) {
   return static_cast<Actor*>(o->getUserPointer());
 }
 
@@ -116,8 +116,8 @@ bool aabbs_meet(const btVector3& min0, const btVector3& max0, const btVector3& m
 bool Impl::trigger_pair(btBroadphasePair& pair, btCollisionDispatcher& d) {
   auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
   auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-  Actor* a0 = actor_of(o0);
-  Actor* a1 = actor_of(o1);
+  Actor* a0 = trigger_actor_of(o0);
+  Actor* a1 = trigger_actor_of(o1);
   if (!a0 || !a1) return false;
   if (a0->kind != ActorKind::Trigger && a1->kind != ActorKind::Trigger) return false;
   // The trigger first: it is always one convex shape on an object of its own.

@@ -9,27 +9,14 @@
 #include "game/utilities/TimeDestroyObj.h"
 #include "game/weapons/Pounch_Hit.h"
 #include "tests/game/population/PopulationFixture.h"
+#include "tests/scenarios/DeathWitness.h"
 
 namespace population_test {
 namespace {
 
 constexpr int kVehicles = 9;  // the layer the hit ray looks for
 
-// Reads a dying pedestrian's killer in the frame it dies, before it removes itself:
-// it runs after the pedestrian because it is made after it.
-class DeathWitness : public engine::Behaviour {
-  ENGINE_COMPONENT(DeathWitness)
- public:
-  engine::Ref<game::AIPepolCity> watched;
-  engine::Ref<SceneObject> killer;
-  bool saw_death = false;
-  void after_frame() override {
-    game::AIPepolCity* p = watched.get();
-    if (!p || saw_death || p->excount == 0) return;
-    saw_death = true;
-    killer = p->Zareb;
-  }
-};
+using scenario::DeathWitness;
 
 class PedestrianCombat : public PopulationFixture {
  protected:

@@ -26,9 +26,9 @@ using engine::SceneObject;
 using engine::Vec3;
 
 // Which side of the passing car the player stands on: the kerb is on its right.
-enum class Side { Kerb, Road };
+enum class StandingSide { Kerb, Road };
 
-class MovingTrafficTheft : public PlayRun, public ::testing::WithParamInterface<Side> {
+class MovingTrafficTheft : public PlayRun, public ::testing::WithParamInterface<StandingSide> {
  protected:
   void SetUp() override {
     start({{"SaveContineu", 1}, {"MaxAI", 7}});
@@ -146,7 +146,7 @@ class MovingTrafficTheft : public PlayRun, public ::testing::WithParamInterface<
 };
 
 TEST_P(MovingTrafficTheft, TheDriverIsPulledOutThroughThePlayersDoorBeforeHeSitsDown) {
-  const bool kerb = GetParam() == Side::Kerb;
+  const bool kerb = GetParam() == StandingSide::Kerb;
   game::CarAiBasic* ai = passing_car(kerb ? 1.0f : -1.0f);
   ASSERT_NE(ai, nullptr) << "a traffic car cruising by";
   SceneObject& car = ai->object();
@@ -212,10 +212,11 @@ TEST_P(MovingTrafficTheft, TheDriverIsPulledOutThroughThePlayersDoorBeforeHeSits
       << "outside the car on the player's side";
 }
 
-INSTANTIATE_TEST_SUITE_P(Sides, MovingTrafficTheft, ::testing::Values(Side::Kerb, Side::Road),
-                         [](const ::testing::TestParamInfo<Side>& i) {
-                           return i.param == Side::Kerb ? std::string("FromTheKerb")
-                                                        : std::string("FromTheRoad");
+INSTANTIATE_TEST_SUITE_P(Sides, MovingTrafficTheft,
+                         ::testing::Values(StandingSide::Kerb, StandingSide::Road),
+                         [](const ::testing::TestParamInfo<StandingSide>& i) {
+                           return i.param == StandingSide::Kerb ? std::string("FromTheKerb")
+                                                                : std::string("FromTheRoad");
                          });
 
 }  // namespace
