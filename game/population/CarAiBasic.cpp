@@ -7,8 +7,10 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Contact.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/player/Player.h"
 #include "game/population/AIDeriverPoints.h"
 #include "game/population/AIPepolCity.h"
 #include "game/population/AiControl.h"
@@ -33,7 +35,10 @@ constexpr float kFrightLossSpeed = 1;  // m/s: a seen car this slow takes its ow
 constexpr float kWayClearance = 3;     // metres between two ways across a junction that meet
 constexpr float kJunctionReach = 45;  // metres within which another car can be on the same junction
 constexpr float kHalfCar = 2.5f;      // metres from a car's centre to its tail
-constexpr int kLongestQueue = 24;     // cars followed down a queue to what holds it
+constexpr float kCrawl = 1;           // m/s: a car slower than this is not coming
+constexpr float kHeadingLookAhead = 3;  // seconds of a coming car's way that a driver heeds
+constexpr float kHeadingWayMin = 10;    // metres of it at the least
+constexpr int kLongestQueue = 24;       // cars followed down a queue to what holds it
 
 bool tilted(float deg) {
   return deg > 40 && deg < 320;
@@ -293,9 +298,12 @@ void CarAiBasic::update_junction() {
   if (Crashed || StopRedLight || SelectPlayer) return;
   const JunctionWay mine = way_across(object().position(), next);
   if (!mine.valid()) return;
-  if (CarAiBasic* other = crossing_traffic(mine)) {
+  SceneObject* other = nullptr;
+  if (CarAiBasic* ai = crossing_traffic(mine)) other = &ai->object();
+  if (!other) other = player_car_crossing(mine);
+  if (other) {
     GiveWay = true;
-    GiveWayTo = &other->object();
+    GiveWayTo = other;
     return;
   }
   JunctionExit = mine.exit;
@@ -308,14 +316,51 @@ CarAiBasic* CarAiBasic::crossing_traffic(const JunctionWay& mine) const {
   for (const ObjRef& r : m->AllCarsInCity) {
     SceneObject* o = r.get();
     auto* ai = o ? o->get_component<CarAiBasic>() : nullptr;
-    if (!ai || ai == this || !ai->JunctionExit || ai->Crashed || !o->active_in_hierarchy())
+    if (!ai || ai == this || ai->Crashed || !o->active_in_hierarchy()) continue;
+    if (ai->BigCar && !ai->JunctionExit) {
+      // A bus or truck follows its own curves and never waits at a mouth: the others wait
+      // for it as for the player's car.
+      if (engine::distance(o->position(), here) > kJunctionReach) continue;
+      const auto* body = ai->Rb ? ai->Rb.get() : o->get_component_in_children<engine::RigidBody>();
+      if (body && heading_across(mine, *o, body->velocity())) return ai;
       continue;
+    }
+    if (!ai->JunctionExit) continue;
     // A car ahead from the same lane only leads the way: the front sensor keeps the distance.
     if (ai->JunctionFrom && ai->JunctionFrom == last_lane_point_) continue;
     if (engine::distance(o->position(), here) > kJunctionReach) continue;
     if (ways_meet(mine, ai->way_ahead(), kWayClearance)) return ai;
   }
   return nullptr;
+}
+
+// The player's car on its way into the junction across this car's way: a driver sees it coming
+// and waits, as for traffic.
+SceneObject* CarAiBasic::player_car_crossing(const JunctionWay& mine) const {
+  const SceneObject* who = playerTrans.get();
+  const auto* player = who ? who->get_component<Player>() : nullptr;
+  SceneObject* car = player && player->drivering ? player->CarObj.get() : nullptr;
+  if (!car || car->root() == object().root() || !car->active_in_hierarchy()) return nullptr;
+  const auto* body = car->get_component_in_children<engine::RigidBody>();
+  if (!body || engine::distance(car->position(), object().position()) > kJunctionReach)
+    return nullptr;
+  return heading_across(mine, *car, body->velocity()) ? car : nullptr;
+}
+
+// Whether a car that does not wait at the mouths (the player's, a bus) heads across `mine`:
+// its way is where it goes in the next seconds at its speed. Standing, it is not coming; if it
+// stands in the way, the front sensor sees it.
+bool CarAiBasic::heading_across(const JunctionWay& mine, SceneObject& car, Vec3 velocity) {
+  velocity.y = 0;
+  const float speed = glm::length(velocity);
+  if (speed < kCrawl) return false;
+  const Vec3 at = car.position();
+  const Vec3 dir = velocity / speed;
+  const float reach = std::max(kHeadingWayMin, speed * kHeadingLookAhead);
+  JunctionWay theirs;
+  theirs.points = {at - dir * kHalfCar, at + dir * reach};
+  theirs.exit = &car;
+  return ways_meet(mine, theirs, kWayClearance);
 }
 
 bool CarAiBasic::blocked_ahead() const {

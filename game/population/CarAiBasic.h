@@ -168,6 +168,9 @@ class CarAiBasic : public engine::Behaviour {
   void update_junction();
   void leave_junction();
   CarAiBasic* crossing_traffic(const JunctionWay& mine) const;
+  engine::SceneObject* player_car_crossing(const JunctionWay& mine) const;
+  static bool heading_across(const JunctionWay& mine, engine::SceneObject& car,
+                             engine::Vec3 velocity);
   // Something in the front sensor the car must stop for. On its way across a junction the
   // cars giving way at the other mouths stand clear of it and do not count.
   bool blocked_ahead() const;

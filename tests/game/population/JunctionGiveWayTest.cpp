@@ -2,6 +2,7 @@
 // car giving way at the mouth to a car already on a crossing way and taking
 // its own once that one is across, and why a car stands where it stands.
 #include "engine/physics/Contact.h"
+#include "game/player/Player.h"
 #include "game/population/JunctionWay.h"
 #include "tests/game/population/PopulationFixture.h"
 
@@ -86,6 +87,7 @@ class JunctionGiveWay : public PopulationFixture {
   game::AiControl* manager = nullptr;
   std::map<float, game::Path*> exits;
   Approach south, north, west, east;
+  SceneObject* player_ = nullptr;
 };
 
 TEST_F(JunctionGiveWay, AWayRunsThroughTheTurnPointsToTheLanePointBeyondAndWaysThatCrossMeet) {
@@ -134,6 +136,65 @@ TEST_F(JunctionGiveWay, ACarGivesWayToACarOnACrossingWayAndTakesItsOwnOnceThatOn
   EXPECT_FALSE(opposite_waited) << "the way in the opposite lane does not meet theirs";
   EXPECT_FALSE(first->JunctionExit) << "across, a car holds no way any more";
 }
+
+// A car that never waits at a mouth, the player's or a bus, comes along the eastbound lane
+// at 10 m/s: the traffic car arriving from the south waits for it, then takes its way once
+// it is across. Each frame it is moved, kinematic, at its speed.
+struct ComingCase {
+  const char* who;
+  bool players;  // the player drives it; else a bus of the traffic
+};
+
+void PrintTo(const ComingCase& k, std::ostream* os) {
+  *os << k.who;
+}
+
+class ComingAcross : public JunctionGiveWay, public ::testing::WithParamInterface<ComingCase> {};
+
+TEST_P(ComingAcross, ATrafficCarWaitsForItAtTheMouthAndDrivesOnOnceItIsAcross) {
+  const Vec3 start(-25, 0, -2.5f), speed(10, 0, 0);
+  SceneObject* coming = nullptr;
+  if (GetParam().players) {
+    coming = world.create_object("PlayerCar");
+    coming->set_tag("Car");
+    coming->set_position(start);
+    auto* body = coming->add_component<engine::RigidBody>();
+    body->set_kinematic(true);
+    coming->add_component<engine::BoxCollider>()->set_size({1.8f, 1.4f, 4.2f});
+    SceneObject* driver = world.create_object("Player");
+    driver->set_tag("Player");
+    auto* player = driver->add_component<game::Player>();
+    player->drivering = true;
+    player->CarObj = coming;
+    player_ = driver;
+  } else {
+    game::CarAiBasic* bus = car(start);
+    bus->BigCar = true;
+    bus->DisableScript = true;  // it only keeps its way across, as a bus on its curve
+    manager->AllCarsInCity.push_back(&bus->object());
+    coming = &bus->object();
+  }
+  coming->set_rotation(engine::look_rotation({1, 0, 0}));
+  game::CarAiBasic* waiting = arriving(south, 10);
+  if (player_) waiting->playerTrans = player_;
+  bool waited_for_it = false, went_before = false, across = false;
+  for (int f = 0; f < 10 * 60; ++f) {
+    coming->set_position(start + speed * (f / 60.0f));
+    frame();
+    const bool passed = coming->position().x > 8;
+    if (waiting->GiveWay && waiting->GiveWayTo.get() == coming) waited_for_it = true;
+    if (!passed && waiting->object().position().z > -2) went_before = true;
+    across = across || waiting->object().position().z > 17;
+    ASSERT_FALSE(waiting->Crashed) << "frame " << f;
+  }
+  EXPECT_TRUE(waited_for_it) << "it waited at its mouth for the " << GetParam().who;
+  EXPECT_FALSE(went_before) << "and did not drive into its way before it was across";
+  EXPECT_TRUE(across) << "then it drove across";
+}
+
+INSTANTIATE_TEST_SUITE_P(JunctionGiveWay, ComingAcross,
+                         ::testing::Values(ComingCase{"player's car", true},
+                                           ComingCase{"bus", false}));
 
 // What holds a car, followed to the end of the queue it stands in.
 struct HeldCase {
