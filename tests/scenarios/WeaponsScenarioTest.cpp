@@ -28,6 +28,20 @@ class WeaponsScenario : public PlayRun {
  protected:
   static constexpr float kArmsLength = 0.7f;  // metres between two bodies a punch reaches across
 
+  // A pedestrian walking his paths within 80 m of the player, once the crowd is out.
+  game::AIPepolCity* walker_near_start() {
+    game::AIPepolCity* walker = nullptr;
+    run_until(10, [&] {
+      for (engine::SceneObject* o : world.find_all_with_tag("Pepol_AI"))
+        if (auto* p = o->get_component<game::AIPepolCity>();
+            p && !p->CarDrivering && p->ExitOfCar && !p->Farar && p->NextPath &&
+            engine::distance(o->position(), player_obj->position()) < 80)
+          walker = p;
+      return walker != nullptr;
+    });
+    return walker;
+  }
+
   void SetUp() override {
     start({{"SaveContineu", 1}, {"MaxAI", 10}});
     ASSERT_NE(player, nullptr);
@@ -400,15 +414,8 @@ TEST_F(WeaponsScenario, ArmedHeGetsIntoACarWhereTheGunAimsAtNobody) {
 
 TEST_F(WeaponsScenario, ThreeBlowsOfThePunchButtonsCostAPedestrianFortyFiveAndHeFightsOrFlees) {
   // A walker near the start, and the player squarely in his way.
-  game::AIPepolCity* victim = nullptr;
-  ASSERT_TRUE(run_until(10, [&] {
-    for (engine::SceneObject* o : world.find_all_with_tag("Pepol_AI"))
-      if (auto* p = o->get_component<game::AIPepolCity>();
-          p && !p->CarDrivering && p->ExitOfCar && !p->Farar && p->NextPath &&
-          engine::distance(o->position(), player_obj->position()) < 80)
-        victim = p;
-    return victim != nullptr;
-  }));
+  game::AIPepolCity* victim = walker_near_start();
+  ASSERT_NE(victim, nullptr);
   engine::SceneObject& him = victim->object();
   const engine::Vec3 ahead = him.position() + him.forward() * 1.1f;
   player_obj->set_position({ahead.x, player_obj->position().y, ahead.z});
@@ -450,15 +457,8 @@ TEST_F(WeaponsScenario, ThreeBlowsOfThePunchButtonsCostAPedestrianFortyFiveAndHe
 class BeatenDown : public WeaponsScenario, public ::testing::WithParamInterface<int> {};
 
 TEST_P(BeatenDown, WithThePunchButtonsHeLiesDeadThePlayersKillingForTheCrowd) {
-  game::AIPepolCity* victim = nullptr;
-  ASSERT_TRUE(run_until(10, [&] {
-    for (engine::SceneObject* o : world.find_all_with_tag("Pepol_AI"))
-      if (auto* p = o->get_component<game::AIPepolCity>();
-          p && !p->CarDrivering && p->ExitOfCar && !p->Farar && p->NextPath &&
-          engine::distance(o->position(), player_obj->position()) < 80)
-        victim = p;
-    return victim != nullptr;
-  }));
+  game::AIPepolCity* victim = walker_near_start();
+  ASSERT_NE(victim, nullptr);
   engine::Ref<engine::SceneObject> him = &victim->object();
   engine::Ref<game::AIPepolCity> pep = victim;
   engine::Ref<engine::SceneObject> pelvis = victim->BonePelvis;

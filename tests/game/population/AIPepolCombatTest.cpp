@@ -84,6 +84,16 @@ class PedestrianCombat : public PopulationFixture {
     return o;
   }
 
+  // A pedestrian on the ground, knocked down by a car at 20 km/h that is still against him.
+  game::AIPepolCity* knocked_down(SceneObject*& car) {
+    ground();
+    game::AIPepolCity* p = fighter({0, 0, 0});
+    car = moving_car({0, 0, 2.6f}, 20);
+    p->ListHitOtherRb = {car};
+    p->CheakListRbHit();
+    return p;
+  }
+
   // A car-sized body on the vehicles' layer moving along -z at `kmh`.
   SceneObject* moving_car(Vec3 at, float kmh, const std::string& tag = "Car") {
     SceneObject* o = world.create_object("Car");
@@ -390,11 +400,8 @@ INSTANTIATE_TEST_SUITE_P(Speeds, KnockDown,
                                            KnockCase{0.9f, false, false}));
 
 TEST_F(PedestrianCombat, KnockedDownItGetsUpThreeSecondsAfterTheLastContactEnds) {
-  ground();
-  game::AIPepolCity* p = fighter({0, 0, 0});
-  SceneObject* car = moving_car({0, 0, 2.6f}, 20);
-  p->ListHitOtherRb = {car};
-  p->CheakListRbHit();
+  SceneObject* car = nullptr;
+  game::AIPepolCity* p = knocked_down(car);
   ASSERT_TRUE(p->HitCar);
   auto* body = car->get_component<engine::RigidBody>();
   // The car presses on against it for a second: lying there, it does not get up.
@@ -419,11 +426,8 @@ TEST_F(PedestrianCombat, KnockedDownItGetsUpThreeSecondsAfterTheLastContactEnds)
 // The car that knocked it down stops beside it and waits for it: come to rest, it keeps
 // nobody down, or neither would ever move on.
 TEST_F(PedestrianCombat, KnockedDownItGetsUpBesideTheCarThatStoppedForIt) {
-  ground();
-  game::AIPepolCity* p = fighter({0, 0, 0});
-  SceneObject* car = moving_car({0, 0, 2.6f}, 20);
-  p->ListHitOtherRb = {car};
-  p->CheakListRbHit();
+  SceneObject* car = nullptr;
+  game::AIPepolCity* p = knocked_down(car);
   ASSERT_TRUE(p->HitCar);
   car->get_component<engine::RigidBody>()->set_velocity({0, 0, 0});
   simulate(2.5f);
