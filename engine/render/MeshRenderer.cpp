@@ -91,6 +91,7 @@ bool MeshRenderer::set_skin(const SkinSetup& setup) {
   skin->root = setup.root;
   skin->rest_mesh = setup.rest_mesh;
   skin->renderer_in_root = Skin::pose_in(object(), space);
+  skin->root_in_renderer = glm::inverse(skin->renderer_in_root);
   for (size_t i = 0; i < n; ++i) {
     skin->bones.emplace_back(setup.bones[i]);
     const Mat4 bind = setup.bind_poses.empty() ? glm::inverse(Skin::pose_in(*setup.bones[i], space))

@@ -52,6 +52,16 @@ Mat4 Skin::pose_in(const SceneObject& bone, const SceneObject& space) {
   return glm::inverse(space.local_to_world()) * bone.local_to_world();
 }
 
+bool Skin::chain(const SceneObject& bone, const SceneObject& space, std::vector<Link>& out) {
+  out.clear();
+  for (const SceneObject* o = &bone; o; o = o->parent()) {
+    if (o == &space) return true;
+    out.push_back({o->local_position(), o->local_rotation(), o->local_scale()});
+  }
+  out.clear();
+  return false;
+}
+
 Vec3 Skin::skinned_position(const Mesh& mesh, int v, const std::vector<Mat4>& palette) {
   const Vec4 p(mesh.positions()[v], 1);
   if (!mesh.skinned()) return Vec3(p);
@@ -113,7 +123,6 @@ int Skin::update(const SceneObject& renderer_object, const Mesh& mesh) {
   bool changed = false;
   if (palette_.size() != n) {
     palette_.assign(n, Mat4(1.0f));
-    bone_versions_.assign(bones.size(), 0);
     changed = true;
   }
   if (boxes_dirty_ || boxes_mesh_id_ != mesh.id() || boxes_mesh_version_ != mesh.version() ||
@@ -121,24 +130,27 @@ int Skin::update(const SceneObject& renderer_object, const Mesh& mesh) {
     rebuild_boxes(mesh);
     changed = true;
   }
+  if (bone_versions_.size() != bones.size()) {
+    bone_versions_.assign(bones.size(), 0);
+    chains_.assign(bones.size(), {});
+  }
   const uint64_t rv = space.transform_version();
-  const bool all = changed || rv != root_version_;
+  const bool root_moved = rv != root_version_;
   root_version_ = rv;
 
   int refused = 0;
-  bool have_inverse = false;
-  Mat4 root_to_renderer(1.0f);
   for (size_t i = 0; i < bones.size(); ++i) {
     const SceneObject* b = bones[i].get();
     if (!b) continue;  // a bone that is gone holds its last pull
     const uint64_t bv = b->transform_version();
-    if (!all && bv == bone_versions_[i]) continue;
+    const bool below_root = !chains_[i].empty();
+    if (!changed && bv == bone_versions_[i] && (below_root || !root_moved)) continue;
     bone_versions_[i] = bv;
-    if (!have_inverse) {
-      root_to_renderer = glm::inverse(renderer_in_root);
-      have_inverse = true;
-    }
-    const Mat4 m = root_to_renderer * pose_in(*b, space) * bind_poses[i] * renderer_in_root;
+    // A bone below the root that only moved with it (the car drove) pulls as before.
+    const bool is_below = chain(*b, space, scratch_);
+    if (!changed && is_below && below_root && scratch_ == chains_[i]) continue;
+    chains_[i] = scratch_;
+    const Mat4 m = root_in_renderer * pose_in(*b, space) * bind_poses[i] * renderer_in_root;
     if (!finite(m)) {
       ++refused;
       continue;
@@ -151,7 +163,9 @@ int Skin::update(const SceneObject& renderer_object, const Mesh& mesh) {
   if (!changed) return refused;
 
   ++version_;
-  at_rest_ = std::all_of(palette_.begin(), palette_.end(), near_identity);
+  at_rest_ = true;
+  for (size_t b = 0; b < n && at_rest_; ++b)
+    if (bone_has_box_[b] && !near_identity(palette_[b])) at_rest_ = false;
   bool has = has_still_box_;
   local_bounds_ = has ? still_box_ : Bounds{};
   for (size_t b = 0; b < n; ++b) {

@@ -28,8 +28,10 @@ class Skin {
   std::vector<Mat4> bind_poses;
   // The space bones are measured in; empty: the renderer's own object.
   ObjRef root;
-  // The renderer's pose in `root`'s space at bind time (identity when it is the root).
+  // The renderer's pose in `root`'s space at bind time (identity when it is
+  // the root), and its inverse.
   Mat4 renderer_in_root{1.0f};
+  Mat4 root_in_renderer{1.0f};
   // Drawn instead of the skinned mesh while every bone is at its bind pose.
   std::shared_ptr<Mesh> rest_mesh;
 
@@ -41,7 +43,7 @@ class Skin {
   // Mesh space to bound mesh space, one per bone (and identity for indices
   // the mesh uses beyond the bone list).
   const std::vector<Mat4>& palette() const { return palette_; }
-  // Every bone at its bind pose: the mesh draws as bound.
+  // Every bone the mesh weights is at its bind pose: the mesh draws as bound.
   bool at_rest() const { return at_rest_; }
   // The skinned mesh's box in the renderer's local space.
   const Bounds& local_bounds() const { return local_bounds_; }
@@ -58,9 +60,20 @@ class Skin {
 
  private:
   void rebuild_boxes(const Mesh& mesh);
+  // The local poses from a bone up to the root, as last used; a car that
+  // drives moves every bone's world pose but none of these.
+  struct Link {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+    bool operator==(const Link&) const = default;
+  };
+  static bool chain(const SceneObject& bone, const SceneObject& space, std::vector<Link>& out);
 
   std::vector<Mat4> palette_;
-  std::vector<uint64_t> bone_versions_;  // each bone's transform version last seen
+  std::vector<uint64_t> bone_versions_;    // each bone's transform version last seen
+  std::vector<std::vector<Link>> chains_;  // per bone; empty when it is not below the root
+  std::vector<Link> scratch_;
   uint64_t root_version_ = 0;
   bool at_rest_ = true;
   bool short_of_bones_ = false;

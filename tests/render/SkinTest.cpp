@@ -209,6 +209,36 @@ TEST(SkinBindPoses, APanelMeasuredInItsCarsSpaceSwingsWithItsDent) {
   }
 }
 
+TEST(SkinBindPoses, DrivingTheCarLeavesTheDentAsItWasAndTheBoxGoesAlong) {
+  SkinnedWall s;
+  s.bone->translate({0, 0, 0.3f});
+  s.w.frame();
+  const auto dent = s.r->skin()->palette();
+  const uint64_t version = s.r->skin()->version();
+  const Bounds before = s.r->bounds();
+  s.root->set_position(s.root->position() + Vec3(40, 0, 25));
+  s.root->set_euler({0, 90, 0});
+  s.w.frame();
+  EXPECT_EQ(s.r->skin()->palette(), dent);
+  EXPECT_EQ(s.r->skin()->version(), version) << "nothing to work out again";
+  EXPECT_GT(s.r->bounds().min.x, before.max.x) << "the box moved with the car";
+  for (int v = 0; v < s.r->mesh->vertex_count(); ++v)
+    EXPECT_TRUE(Bounds({s.r->bounds().min - Vec3(1e-3f), s.r->bounds().max + Vec3(1e-3f)})
+                    .contains(drawn_at(*s.r, v)));
+}
+
+TEST(SkinBindPoses, ABoneTheMeshDoesNotWeightLeavesItAtRest) {
+  SkinnedWall s;
+  SceneObject* far_bone = s.root->add_child("DmgBone.1");
+  ASSERT_TRUE(s.r->set_skin({{s.root, s.bone, far_bone}, {}, nullptr, nullptr}));
+  far_bone->translate({0, 0, 0.3f});  // the back of the car: this wall has no weight on it
+  s.w.frame();
+  EXPECT_TRUE(s.r->skin()->at_rest());
+  s.bone->translate({0, 0, 0.3f});
+  s.w.frame();
+  EXPECT_FALSE(s.r->skin()->at_rest());
+}
+
 TEST(SkinBounds, TheBoxEnclosesTheBentMeshAndShrinksBackAtRest) {
   SkinnedWall s;
   s.w.frame();
