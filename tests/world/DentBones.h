@@ -1,8 +1,8 @@
 #pragma once
-// A dozen deformation bones on a car built from the real template, placed
-// the way the car templates place theirs: plain children "DmgBone.<i>" over
-// the front, the back, both sides and the roof, each with its local +y
-// pointing into the body, so a hit pushes a bone along its own y.
+// A dozen deformation bones on a car built from the real template, the way
+// the car damage expects them: plain children "DmgBone.<i>" over the front,
+// the back, both sides and the roof, each with its local +y pointing into the
+// body, so a hit pushes a bone along its own y.
 #include <cmath>
 #include <string>
 #include <vector>
