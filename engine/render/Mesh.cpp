@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 
 #include "engine/core/Log.h"
 
@@ -123,6 +124,8 @@ bool Mesh::set_arrays(std::vector<Vec3> positions, std::vector<Vec3> normals, st
   colours_ = std::move(colours);
   indices_ = std::move(indices);
   submeshes_ = {SubMesh{0, static_cast<uint32_t>(indices_.size())}};
+  bone_weights_.clear();
+  bones_needed_ = 0;
   bounds_ = Bounds{};
   if (!positions_.empty()) {
     bounds_ = {positions_[0], positions_[0]};
@@ -143,6 +146,39 @@ void Mesh::set_submeshes(std::vector<SubMesh> submeshes) {
   if (kept.empty()) kept = {SubMesh{0, static_cast<uint32_t>(indices_.size())}};
   submeshes_ = std::move(kept);
   ++version_;
+}
+
+bool Mesh::set_bone_weights(std::vector<BoneWeights> weights) {
+  if (weights.size() != positions_.size()) {
+    log::error("mesh '" + name + "': " + std::to_string(weights.size()) + " bone weights for " +
+               std::to_string(positions_.size()) + " vertices; skin left unchanged");
+    return false;
+  }
+  int needed = 0;
+  for (size_t v = 0; v < weights.size(); ++v) {
+    BoneWeights& w = weights[v];
+    float sum = 0;
+    for (int k = 0; k < 4; ++k) {
+      const float x = w.weights[k];
+      if (!std::isfinite(x) || x < 0) {
+        log::error("mesh '" + name + "': vertex " + std::to_string(v) +
+                   " has a negative or non-finite bone weight; skin left unchanged");
+        return false;
+      }
+      sum += x;
+    }
+    if (sum <= 0) {
+      w.weights = Vec4(0);
+      continue;
+    }
+    w.weights /= sum;
+    for (int k = 0; k < 4; ++k)
+      if (w.weights[k] > 0) needed = std::max(needed, w.bones[k] + 1);
+  }
+  bone_weights_ = std::move(weights);
+  bones_needed_ = needed;
+  ++version_;
+  return true;
 }
 
 std::shared_ptr<Mesh> Mesh::from_arrays(std::vector<Vec3> positions, std::vector<Vec3> normals,

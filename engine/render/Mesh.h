@@ -2,6 +2,7 @@
 // Triangle geometry: positions, normals, texture coordinates, vertex colours
 // and indices, split into sub-meshes (one per material). Triangles wind
 // clockwise seen from their front, in the world's left-handed axes.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,6 +12,13 @@
 #include "engine/render/Bounds.h"
 
 namespace engine {
+
+// The bones that move one vertex of a skinned mesh: indices into the
+// renderer's bone list and how much each pulls (see MeshRenderer::set_skin).
+struct BoneWeights {
+  std::array<uint8_t, 4> bones{0, 0, 0, 0};
+  Vec4 weights{0, 0, 0, 0};
+};
 
 struct SubMesh {
   uint32_t first_index = 0;  // into indices()
@@ -41,6 +49,15 @@ class Mesh {
   bool set_arrays(std::vector<Vec3> positions, std::vector<Vec3> normals, std::vector<Vec2> uvs,
                   std::vector<Color> colours, std::vector<uint32_t> indices);
   void set_submeshes(std::vector<SubMesh> submeshes);
+  // Makes the mesh skinned: one entry per vertex. Each vertex's weights are
+  // scaled to sum 1; a vertex with none stays where it is. False (logged, the
+  // mesh unchanged) when the count differs from the vertices or a weight is
+  // negative or not finite. New geometry (set_arrays) drops the weights.
+  bool set_bone_weights(std::vector<BoneWeights> weights);
+  const std::vector<BoneWeights>& bone_weights() const { return bone_weights_; }
+  bool skinned() const { return !bone_weights_.empty(); }
+  // The length a bone list must have for every weighted index (0 when not skinned).
+  int bones_needed() const { return bones_needed_; }
 
   const std::vector<Vec3>& positions() const { return positions_; }
   const std::vector<Vec3>& normals() const { return normals_; }
@@ -69,6 +86,8 @@ class Mesh {
   std::vector<Color> colours_;
   std::vector<uint32_t> indices_;
   std::vector<SubMesh> submeshes_;
+  std::vector<BoneWeights> bone_weights_;
+  int bones_needed_ = 0;
   Bounds bounds_;
   uint64_t id_ = 0;
   uint64_t version_ = 1;

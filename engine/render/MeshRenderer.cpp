@@ -10,6 +10,7 @@ namespace engine {
 MeshRenderer::MeshRenderer(const MeshRenderer& o)
     : Component(o),
       mesh(o.mesh),
+      skin_(o.skin_ ? std::make_unique<Skin>(*o.skin_) : nullptr),
       materials_(o.materials_),
       own_instance_(o.materials_.size(), false) {}
 
@@ -67,15 +68,78 @@ const std::vector<std::shared_ptr<Material>>& MeshRenderer::materials() {
   return materials_;
 }
 
+bool MeshRenderer::set_skin(const SkinSetup& setup) {
+  const std::string who = "mesh renderer '" + object().name() + "': ";
+  const size_t n = setup.bones.size();
+  if (n > static_cast<size_t>(kMaxSkinBones)) {
+    log::error(who + std::to_string(n) + " bones, more than the " + std::to_string(kMaxSkinBones) +
+               " a skin may have; the skin is left as it was");
+    return false;
+  }
+  for (size_t i = 0; i < n; ++i)
+    if (!setup.bones[i]) {
+      log::error(who + "bone " + std::to_string(i) + " is missing; the skin is left as it was");
+      return false;
+    }
+  if (!setup.bind_poses.empty() && setup.bind_poses.size() != n) {
+    log::error(who + std::to_string(setup.bind_poses.size()) + " bind poses for " +
+               std::to_string(n) + " bones; the skin is left as it was");
+    return false;
+  }
+  const SceneObject& space = setup.root ? *setup.root : object();
+  auto skin = std::make_unique<Skin>();
+  skin->root = setup.root;
+  skin->rest_mesh = setup.rest_mesh;
+  skin->renderer_in_root = Skin::pose_in(object(), space);
+  skin->root_in_renderer = glm::inverse(skin->renderer_in_root);
+  for (size_t i = 0; i < n; ++i) {
+    skin->bones.emplace_back(setup.bones[i]);
+    const Mat4 bind = setup.bind_poses.empty() ? glm::inverse(Skin::pose_in(*setup.bones[i], space))
+                                               : setup.bind_poses[i];
+    for (int c = 0; c < 4; ++c)
+      if (!is_finite(bind[c])) {
+        log::error(who + "bind pose of bone '" + setup.bones[i]->name() +
+                   "' is not finite; the skin is left as it was");
+        return false;
+      }
+    skin->bind_poses.push_back(bind);
+  }
+  skin_ = std::move(skin);
+  bounds_transform_version_ = 0;
+  return true;
+}
+
+void MeshRenderer::clear_skin() {
+  skin_.reset();
+  bounds_transform_version_ = 0;
+}
+
+uint64_t MeshRenderer::refresh_skin() const {
+  if (!skin_ || !mesh || !mesh->skinned()) return 0;
+  const int refused = skin_->update(object(), *mesh);
+  // The check logs once per renderer and counts every refusal; the skin's state is its own.
+  auto* self = const_cast<MeshRenderer*>(this);
+  for (int i = 0; i < refused; ++i) self->accept_input(false, "bone matrix");
+  if (skin_->short_of_bones() && !skin_->warned_short) {
+    skin_->warned_short = true;
+    log::warn("mesh renderer '" + object().name() + "': mesh '" + mesh->name + "' weights " +
+              std::to_string(mesh->bones_needed()) + " bones but the skin has " +
+              std::to_string(skin_->bones.size()) + "; the others stay still");
+  }
+  return skin_->version();
+}
+
 Bounds MeshRenderer::bounds() const {
   const SceneObject& obj = object();
   const uint64_t tv = obj.transform_version();
   const Mesh* m = mesh.get();
   const uint64_t mv = m ? m->version() : 0;
-  if (tv != bounds_transform_version_ || m != bounds_mesh_ || mv != bounds_mesh_version_) {
+  const uint64_t sv = skin_ ? refresh_skin() : 0;
+  if (tv != bounds_transform_version_ || m != bounds_mesh_ || mv != bounds_mesh_version_ ||
+      sv != bounds_skin_version_) {
     const Mat4& l2w = obj.local_to_world();
     if (m) {
-      world_bounds_ = m->bounds().transformed(l2w);
+      world_bounds_ = (sv ? skin_->local_bounds() : m->bounds()).transformed(l2w);
     } else {
       Vec3 p(l2w[3]);
       world_bounds_ = {p, p};
@@ -83,6 +147,7 @@ Bounds MeshRenderer::bounds() const {
     bounds_transform_version_ = tv;
     bounds_mesh_ = m;
     bounds_mesh_version_ = mv;
+    bounds_skin_version_ = sv;
   }
   return world_bounds_;
 }
@@ -110,6 +175,11 @@ std::shared_ptr<Mesh> mesh_from_json(const nlohmann::json& j) {
 }  // namespace
 
 void MeshRenderer::list_fields(FieldList& fields) {
+  // Listed so a copy of a template points at its own bones.
+  if (skin_) {
+    fields.add("skin_bones", skin_->bones);
+    fields.add("skin_root", skin_->root);
+  }
   fields.add_custom(
       "mesh",
       [this](const nlohmann::json& j) {

@@ -11,10 +11,26 @@
 #include "engine/render/Bounds.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/Skin.h"
 
 namespace engine {
 
 class RenderSystem;
+
+// How a renderer's mesh is bound to its bones (MeshRenderer::set_skin).
+struct SkinSetup {
+  // The bones the mesh's bone weights index, at most kMaxSkinBones.
+  std::vector<SceneObject*> bones;
+  // Per bone, `root`'s space carried into the bone's space at bind time;
+  // empty: bound to where the bones stand now.
+  std::vector<Mat4> bind_poses;
+  // The space the bones are measured in (a car's root, so a door that swings
+  // carries its dent with it); null: the renderer's own object.
+  SceneObject* root = nullptr;
+  // Drawn instead while every bone is at its bind pose (a coarser mesh of the
+  // same shape, batched with other renderers); null: the skinned mesh.
+  std::shared_ptr<Mesh> rest_mesh;
+};
 
 class MeshRenderer : public Component {
   ENGINE_COMPONENT(MeshRenderer)
@@ -41,7 +57,19 @@ class MeshRenderer : public Component {
   // Own copies of every material, as material() does for the first.
   const std::vector<std::shared_ptr<Material>>& materials();
 
-  // The mesh's box carried to world space (a point at the object when there is no mesh).
+  // Skinning: a mesh with bone weights (Mesh::set_bone_weights) is drawn with
+  // each vertex moved as its bones have moved since bind time, blended by its
+  // weights. False (logged, the last good skin kept) with more than
+  // kMaxSkinBones bones, a bone missing, a bind pose per bone missing or not
+  // finite. A bone matrix that comes out non-finite later is refused the same
+  // way: the bone keeps its last good pull.
+  bool set_skin(const SkinSetup& setup);
+  void clear_skin();
+  // Null when not skinned.
+  const Skin* skin() const { return skin_.get(); }
+
+  // The mesh's box carried to world space (a point at the object when there is
+  // no mesh); for a skinned mesh, around where its bones have taken it.
   Bounds bounds() const;
   // Seen by at least one counting camera in the last visibility pass.
   bool is_visible() const { return visible_; }
@@ -58,6 +86,8 @@ class MeshRenderer : public Component {
   friend class RenderSystem;
   friend class VisibilityGrid;
   void ensure_material_slot();
+  // Brings the skin up to date; the version of its box (0 when not skinned).
+  uint64_t refresh_skin() const;
 
   // Runtime state of the visibility pass (never copied). The fields read for
   // every renderer every frame come first, next to `mesh`, to share its memory.
@@ -65,6 +95,8 @@ class MeshRenderer : public Component {
   mutable const Mesh* bounds_mesh_ = nullptr;
   mutable uint64_t bounds_mesh_version_ = 0;
   mutable Bounds world_bounds_;
+  mutable uint64_t bounds_skin_version_ = 0;
+  std::unique_ptr<Skin> skin_;
   uint32_t query_stamp_ = 0;  // last grid query that visited it
   uint32_t seen_stamp_ = 0;
   bool visible_ = false;

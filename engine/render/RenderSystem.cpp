@@ -194,9 +194,11 @@ void RenderSystem::update_bounds() {
     const uint64_t before = r->bounds_transform_version_;
     const Mesh* mesh_before = r->bounds_mesh_;
     const uint64_t mesh_version_before = r->bounds_mesh_version_;
+    const uint64_t skin_version_before = r->bounds_skin_version_;
     const Bounds b = r->bounds();
     if (r->bounds_transform_version_ != before || r->bounds_mesh_ != mesh_before ||
-        r->bounds_mesh_version_ != mesh_version_before || !r->in_grid_)
+        r->bounds_mesh_version_ != mesh_version_before ||
+        r->bounds_skin_version_ != skin_version_before || !r->in_grid_)
       grid_->place(*r, b);
   }
 }
@@ -320,10 +322,12 @@ void RenderSystem::build_frame(World& world, FrameData& frame) {
 
   struct Entry {
     MeshRenderer* renderer;
+    const std::shared_ptr<Mesh>* mesh;  // the renderer's, or its skin's rest mesh
     Material* material;
     const std::shared_ptr<Material>* material_ref;
     uint32_t submesh;
     float depth;
+    uint32_t first_bone, bone_count;  // in the frame's bone matrices; 0 bones: rigid
   };
   std::vector<Entry> opaque, blended;
   std::vector<MeshRenderer*> seen;
@@ -363,13 +367,28 @@ void RenderSystem::build_frame(World& world, FrameData& frame) {
     for (MeshRenderer* r : seen) {
       if (!r->mesh || r->mesh->triangle_count() == 0) continue;
       choose_lights(*r, frame, frame_number);
-      const auto& subs = r->mesh->submeshes();
+      const float depth = glm::dot(r->bounds().center() - eye, fwd);  // also brings the skin up
+      const std::shared_ptr<Mesh>* mesh = &r->mesh;
+      uint32_t first_bone = 0, bone_count = 0;
+      if (const Skin* skin = r->skin_.get(); skin && r->mesh->skinned()) {
+        // A mesh weighting more bones than the program holds draws as bound (logged by the skin).
+        if (!skin->at_rest() && skin->palette().size() <= static_cast<size_t>(kMaxSkinBones)) {
+          first_bone = static_cast<uint32_t>(frame.bone_matrices.size());
+          bone_count = static_cast<uint32_t>(skin->palette().size());
+          frame.bone_matrices.insert(frame.bone_matrices.end(), skin->palette().begin(),
+                                     skin->palette().end());
+        } else if (skin->rest_mesh && skin->rest_mesh->triangle_count() > 0) {
+          mesh = &skin->rest_mesh;
+        }
+      }
+      const auto& subs = (*mesh)->submeshes();
       const size_t count = std::max<size_t>(r->materials_.size(), 1);
-      const float depth = glm::dot(r->bounds().center() - eye, fwd);
       for (size_t i = 0; i < count; ++i) {
         const std::shared_ptr<Material>* m =
             i < r->materials_.size() && r->materials_[i] ? &r->materials_[i] : &default_material();
-        Entry e{r, m->get(), m, static_cast<uint32_t>(std::min(i, subs.size() - 1)), depth};
+        Entry e{
+            r,     mesh,       m->get(),  m, static_cast<uint32_t>(std::min(i, subs.size() - 1)),
+            depth, first_bone, bone_count};
         ((*m)->shader && (*m)->shader->blended() ? blended : opaque).push_back(e);
       }
     }
@@ -379,8 +398,8 @@ void RenderSystem::build_frame(World& world, FrameData& frame) {
       auto pa = a.material->shader->program(), pb = b.material->shader->program();
       if (pa != pb) return pa < pb;
       if (a.material->id() != b.material->id()) return a.material->id() < b.material->id();
-      if (a.renderer->mesh->id() != b.renderer->mesh->id())
-        return a.renderer->mesh->id() < b.renderer->mesh->id();
+      if ((*a.mesh)->id() != (*b.mesh)->id()) return (*a.mesh)->id() < (*b.mesh)->id();
+      if (a.bone_count != b.bone_count) return a.bone_count < b.bone_count;
       if (a.submesh != b.submesh) return a.submesh < b.submesh;
       // Nearest first inside a batch, so hidden pixels fail the depth test early.
       if (a.depth != b.depth) return a.depth < b.depth;
@@ -395,15 +414,19 @@ void RenderSystem::build_frame(World& world, FrameData& frame) {
       const Mat4& m = e.renderer->object().local_to_world();
       std::memcpy(inst.model, &m[0][0], sizeof inst.model);
       for (int k = 0; k < 4; ++k) inst.lights[k] = static_cast<float>(e.renderer->light_slots_[k]);
-      const SubMesh& sub = e.renderer->mesh->submeshes()[e.submesh];
+      const SubMesh& sub = (*e.mesh)->submeshes()[e.submesh];
       frame.triangles += static_cast<int>(sub.index_count / 3);
       DrawBatch* last = frame.batches.size() > pass.first_batch ? &frame.batches.back() : nullptr;
-      if (may_merge && last && last->material.get() == e.material &&
-          last->mesh == e.renderer->mesh && last->submesh == e.submesh) {
+      // A skinned draw has its own bones: never one of many instances.
+      if (may_merge && e.bone_count == 0 && last && last->bone_count == 0 &&
+          last->material.get() == e.material && last->mesh == *e.mesh &&
+          last->submesh == e.submesh) {
         ++last->instance_count;
       } else {
         DrawBatch b;
-        b.mesh = e.renderer->mesh;
+        b.mesh = *e.mesh;
+        b.first_bone = e.first_bone;
+        b.bone_count = e.bone_count;
         b.material = *e.material_ref;
         b.program = e.material->shader->program();
         b.submesh = e.submesh;

@@ -36,6 +36,9 @@ struct DrawBatch {
   uint32_t submesh = 0;
   uint32_t first_instance = 0;
   uint32_t instance_count = 0;
+  // A skinned draw: its bone matrices in FrameData::bone_matrices (0: rigid).
+  uint32_t first_bone = 0;
+  uint32_t bone_count = 0;
 };
 
 struct QuadVertex {
@@ -70,6 +73,7 @@ struct FrameData {
   std::vector<LightData> lights;
   std::vector<InstanceData> instances;
   std::vector<DrawBatch> batches;
+  std::vector<Mat4> bone_matrices;  // mesh space, per skinned draw
   std::vector<QuadVertex> quad_vertices;
   std::vector<QuadBatch> quad_batches;
   std::vector<CameraPass> passes;
@@ -83,6 +87,7 @@ struct FrameData {
     lights.clear();
     instances.clear();
     batches.clear();
+    bone_matrices.clear();
     quad_vertices.clear();
     quad_batches.clear();
     passes.clear();

@@ -17,6 +17,7 @@
 #include <stb_image_write.h>
 
 #include "engine/core/Log.h"
+#include "engine/render/Skin.h"
 #include "engine/render/detail/GlShaders.h"
 
 namespace engine {
@@ -25,6 +26,7 @@ namespace {
 
 constexpr int kInstanceFloats = 20;      // a mat4 and four light indices
 constexpr int kMeshVertexFloats = 12;    // position, normal, uv, colour
+constexpr int kSkinVertexFloats = 8;     // then, on skinned meshes, bone indices and weights
 constexpr uint64_t kCollectEvery = 300;  // frames between sweeps of dead GPU copies
 
 GLuint compile(GLenum type, const char* defines, const char* body, const char* what) {
@@ -80,6 +82,7 @@ struct Program {
   GLint emission = -1, environment = -1, gloss = -1;
   GLint inv_view_proj = -1, top = -1, horizon = -1, ground = -1;
   GLint scene = -1, lut = -1, lut_size = -1, amount = -1, additive = -1, screen = -1;
+  GLint bones = -1;
   uint64_t pass_stamp = 0;  // the pass whose shared uniforms are set
 
   bool load(GLuint program) {
@@ -112,6 +115,7 @@ struct Program {
     amount = u("u_amount");
     additive = u("u_additive");
     screen = u("u_screen");
+    bones = u("u_bones");
     glUseProgram(id);
     if (main_tex >= 0) glUniform1i(main_tex, 0);
     if (second_tex >= 0) glUniform1i(second_tex, 1);
@@ -133,7 +137,8 @@ struct GlRenderer::State {
   bool offscreen = false;
   int width = 0, height = 0;
 
-  Program mesh[5];  // Lit, Unlit, Emissive, Lightmapped, Transparent
+  Program mesh[5];          // Lit, Unlit, Emissive, Lightmapped, Transparent
+  Program skinned_mesh[5];  // the same for meshes moved by bones
   Program sky, post, quad, overlay;
 
   struct GpuMesh {
@@ -262,9 +267,11 @@ GlRenderer::State::~State() {
   glDeleteBuffers(3, buffers);
   GLuint vaos[] = {quad_vao, overlay_vao, empty_vao};
   glDeleteVertexArrays(3, vaos);
-  for (Program* p :
-       {&mesh[0], &mesh[1], &mesh[2], &mesh[3], &mesh[4], &sky, &post, &quad, &overlay})
-    if (p->id) glDeleteProgram(p->id);
+  for (Program* p : {&sky, &post, &quad, &overlay}) glDeleteProgram(p->id);
+  for (int i = 0; i < 5; ++i) {
+    glDeleteProgram(mesh[i].id);
+    glDeleteProgram(skinned_mesh[i].id);
+  }
   SDL_GL_DeleteContext(context);
   SDL_DestroyWindow(window);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -274,9 +281,17 @@ bool GlRenderer::State::init_programs() {
   const char* variants[5] = {"#define LIT\n", "#define UNLIT\n", "#define LIT\n#define EMISSIVE\n",
                              "#define LIGHTMAPPED\n", "#define LIT\n#define TRANSPARENT\n"};
   const char* names[5] = {"lit", "unlit", "emissive", "lightmapped", "transparent"};
-  for (int i = 0; i < 5; ++i)
+  const std::string skinned =
+      "#define SKINNED\n#define MAX_BONES " + std::to_string(kMaxSkinBones) + "\n";
+  for (int i = 0; i < 5; ++i) {
     if (!mesh[i].load(link(variants[i], glsl::kMeshVertex, glsl::kMeshFragment, names[i])))
       return false;
+    const std::string defines = skinned + variants[i];
+    const std::string name = std::string("skinned ") + names[i];
+    if (!skinned_mesh[i].load(
+            link(defines.c_str(), glsl::kMeshVertex, glsl::kMeshFragment, name.c_str())))
+      return false;
+  }
   if (!sky.load(link("", glsl::kFullscreenVertex, glsl::kSkyFragment, "sky")) ||
       !post.load(link("", glsl::kFullscreenVertex, glsl::kPostFragment, "post")) ||
       !quad.load(link("", glsl::kQuadVertex, glsl::kQuadFragment, "quad")) ||
@@ -421,15 +436,24 @@ GlRenderer::State::GpuMesh& GlRenderer::State::gpu_mesh(const std::shared_ptr<Me
     g.owner = m;
   }
   const int n = m->vertex_count();
-  std::vector<float> v(static_cast<size_t>(n) * kMeshVertexFloats);
+  const bool skinned = m->skinned();
+  const int floats = kMeshVertexFloats + (skinned ? kSkinVertexFloats : 0);
+  std::vector<float> v(static_cast<size_t>(n) * floats);
   for (int i = 0; i < n; ++i) {
-    float* o = &v[static_cast<size_t>(i) * kMeshVertexFloats];
+    float* o = &v[static_cast<size_t>(i) * floats];
     const Vec3 p = m->positions()[i], nn = m->normals()[i];
     const Vec2 t = m->uvs()[i];
     const Color c = m->colours()[i];
     const float vals[kMeshVertexFloats] = {p.x, p.y, p.z, nn.x, nn.y, nn.z,
                                            t.x, t.y, c.r, c.g,  c.b,  c.a};
     std::memcpy(o, vals, sizeof vals);
+    if (skinned) {
+      const BoneWeights& w = m->bone_weights()[i];
+      const float skin[kSkinVertexFloats] = {
+          float(w.bones[0]), float(w.bones[1]), float(w.bones[2]), float(w.bones[3]),
+          w.weights.x,       w.weights.y,       w.weights.z,       w.weights.w};
+      std::memcpy(o + kMeshVertexFloats, skin, sizeof skin);
+    }
   }
   glBindVertexArray(g.vao);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
@@ -437,12 +461,14 @@ GlRenderer::State::GpuMesh& GlRenderer::State::gpu_mesh(const std::shared_ptr<Me
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, m->indices().size() * sizeof(uint32_t), m->indices().data(),
                GL_STATIC_DRAW);
-  const GLsizei stride = kMeshVertexFloats * sizeof(float);
-  const int sizes[4] = {3, 3, 2, 4};
+  const GLsizei stride = floats * sizeof(float);
+  // Locations 0-3 per vertex, 4-8 per instance, 9-10 the skin.
+  const int locations[6] = {0, 1, 2, 3, 9, 10};
+  const int sizes[6] = {3, 3, 2, 4, 4, 4};
   int offset = 0;
-  for (int a = 0; a < 4; ++a) {
-    glEnableVertexAttribArray(a);
-    glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride,
+  for (int a = 0; a < (skinned ? 6 : 4); ++a) {
+    glEnableVertexAttribArray(locations[a]);
+    glVertexAttribPointer(locations[a], sizes[a], GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(static_cast<uintptr_t>(offset * sizeof(float))));
     offset += sizes[a];
   }
@@ -634,7 +660,8 @@ void GlRenderer::State::draw_pass(const FrameData& frame, const CameraPass& pass
     const DrawBatch& b = frame.batches[pass.first_batch + i];
     int index = static_cast<int>(b.program);
     if (index < 0 || index > 4) index = 0;  // the sky program is not for meshes
-    Program& p = mesh[index];
+    const bool skinned = b.bone_count > 0 && b.mesh->skinned();
+    Program& p = skinned ? skinned_mesh[index] : mesh[index];
     const bool blend = b.program == ShaderProgram::Transparent;
     if (blend && !sky_drawn) {
       draw_sky();
@@ -660,6 +687,11 @@ void GlRenderer::State::draw_pass(const FrameData& frame, const CameraPass& pass
     if (b.material.get() != current_material) {
       set_material(p, *b.material);
       current_material = b.material.get();
+    }
+    if (skinned) {
+      const GLsizei count = static_cast<GLsizei>(std::min<uint32_t>(b.bone_count, kMaxSkinBones));
+      glUniformMatrix4fv(p.bones, count, GL_FALSE,
+                         glm::value_ptr(frame.bone_matrices[b.first_bone]));
     }
     GpuMesh& g = gpu_mesh(b.mesh);
     glBindVertexArray(g.vao);

@@ -2,7 +2,8 @@
 // GLSL ES 3.00 sources of the renderer's programs. Internal to engine/render.
 namespace engine::glsl {
 
-// Meshes: one source, specialised by LIT / UNLIT / EMISSIVE / LIGHTMAPPED / TRANSPARENT.
+// Meshes: one source, specialised by LIT / UNLIT / EMISSIVE / LIGHTMAPPED / TRANSPARENT,
+// and by SKINNED for meshes moved by their bones.
 inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -22,15 +23,40 @@ out vec2 v_uv;
 out vec2 v_uv2;
 out vec4 v_color;
 flat out ivec4 v_lights;
+#if defined(SKINNED)
+layout(location = 9) in vec4 a_bones;
+layout(location = 10) in vec4 a_weights;
+uniform mat4 u_bones[MAX_BONES];
+uniform vec3 u_camera_pos;
+// The surface as bound and as the bones left it, from the eye: the fragment
+// program tilts the normal by how far each triangle turned.
+out vec3 v_bound_eye;
+out vec3 v_skinned_eye;
+#endif
 void main() {
   mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
-  vec4 world = model * vec4(a_position, 1.0);
+  vec3 position = a_position;
+  vec3 normal = a_normal;
+#if defined(SKINNED)
+  // Weights sum to 1, or to 0 for a vertex no bone moves.
+  float rest = 1.0 - dot(a_weights, vec4(1.0));
+  mat4 skin = u_bones[int(a_bones.x)] * a_weights.x + u_bones[int(a_bones.y)] * a_weights.y +
+              u_bones[int(a_bones.z)] * a_weights.z + u_bones[int(a_bones.w)] * a_weights.w;
+  skin += mat4(rest);
+  position = (skin * vec4(a_position, 1.0)).xyz;
+  normal = mat3(skin) * a_normal;
+  v_bound_eye = (model * vec4(a_position, 1.0)).xyz - u_camera_pos;
+#endif
+  vec4 world = model * vec4(position, 1.0);
   v_world = world.xyz;
+#if defined(SKINNED)
+  v_skinned_eye = world.xyz - u_camera_pos;
+#endif
   // The inverse transpose of rotation x scale, without inverting: divide by the
   // squared scale per axis (exact unless a parent's scale shears the child).
   mat3 m3 = mat3(model);
   vec3 sq = vec3(dot(m3[0], m3[0]), dot(m3[1], m3[1]), dot(m3[2], m3[2]));
-  v_normal = m3 * (a_normal / max(sq, vec3(1e-12)));
+  v_normal = m3 * (normal / max(sq, vec3(1e-12)));
   v_uv = a_uv * u_main_st.xy + u_main_st.zw;
   v_uv2 = a_uv * u_second_st.xy + u_second_st.zw;
   v_color = a_color;
@@ -63,6 +89,25 @@ uniform vec3 u_emission;
 uniform vec3 u_environment;
 uniform float u_gloss;
 out vec4 o_color;
+#if defined(SKINNED)
+in vec3 v_bound_eye;
+in vec3 v_skinned_eye;
+
+// A dent bends flat panels whose vertex normals the bones do not turn: turn
+// the normal the way this triangle turned from its bound shape to its bent one.
+vec3 bent_normal(vec3 n) {
+  vec3 a = cross(dFdx(v_bound_eye), dFdy(v_bound_eye));
+  vec3 b = cross(dFdx(v_skinned_eye), dFdy(v_skinned_eye));
+  float la = dot(a, a), lb = dot(b, b);
+  if (la < 1e-24 || lb < 1e-24) return n;
+  a *= inversesqrt(la);
+  b *= inversesqrt(lb);
+  float c = dot(a, b);
+  if (c < -0.99) return n;
+  vec3 k = cross(a, b);
+  return normalize(n * c + cross(k, n) + k * (dot(k, n) / (1.0 + c)));
+}
+#endif
 
 void add_light(int i, vec3 p, vec3 n, vec3 view_dir, inout vec3 diffuse, inout vec3 specular) {
   vec4 lp = u_light_pos[i];
@@ -100,6 +145,9 @@ void main() {
   rgb = albedo.rgb * texture(u_second_tex, v_uv2).rgb;
 #else
   vec3 n = normalize(v_normal);
+#if defined(SKINNED)
+  n = bent_normal(n);
+#endif
   vec3 view_dir = normalize(u_camera_pos - v_world);
   vec3 diffuse = u_ambient;
   vec3 specular = vec3(0.0);

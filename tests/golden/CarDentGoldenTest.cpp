@@ -1,0 +1,59 @@
+// A car from the real template, hit on the front: its front deformation bones
+// pushed in as a hit pushes them, drawn in daylight and compared with its
+// reference picture (see GoldenCheck.h).
+#include <gtest/gtest.h>
+
+#include "content/Content.h"
+#include "content/parts/Parts.h"
+#include "content/templates/CarSkin.h"
+#include "engine/render/Light.h"
+#include "tests/golden/GoldenCheck.h"
+#include "tests/world/DentBones.h"
+
+namespace {
+
+using namespace engine;
+
+// Daylight, a sun low on the left front and a grey street under the car.
+void street(test::RenderWorld& w) {
+  content::parts::apply_daylight_look(w.world);
+  w.light(LightType::Directional, {0, 10, 0}, {40, 150, 0}, {1, 0.95f, 0.85f}, 1.0f);
+  SceneObject* ground = w.world.create_object("Ground");
+  auto* gr = ground->add_component<MeshRenderer>();
+  gr->mesh = Mesh::plane({60, 60});
+  gr->set_shared_material(Material::create("Asphalt"));
+  gr->shared_material()->color = {0.32f, 0.32f, 0.34f, 1};
+}
+
+SceneObject* sedan(test::RenderWorld& w, std::vector<SceneObject*>* front) {
+  content::register_content(w.world);
+  SceneObject* tpl = w.world.find_template("Car_Sedan_Parked");
+  test::DentBones bones(tpl);
+  content::skin_car_body(tpl, bones.all);
+  SceneObject* car = w.world.instantiate(*tpl, {0, 0, 0}, Quat(1, 0, 0, 0));
+  for (SceneObject* b : bones.front) front->push_back(car->find_child(b->name()));
+  return car;
+}
+
+void camera_on_the_front_left(test::RenderWorld& w) {
+  Camera* cam = w.camera({-3.3f, 1.9f, 4.9f});
+  cam->object().look_at({0.2f, 0.6f, 0.8f});
+  cam->object().set_tag("MainCamera");
+  cam->field_of_view = 45;
+}
+
+TEST(GoldenScene, ACarDentedOnItsFront) {
+  test::check_golden("car_front_dent", [](test::RenderWorld& w) {
+    street(w);
+    std::vector<SceneObject*> front;
+    sedan(w, &front);
+    // A hit left of the middle: each bone in by the hit's power, with the
+    // sideways scatter a hit draws (the bone's own x and z).
+    front[0]->translate({0.03f, 0.28f, -0.1f});
+    front[1]->translate({-0.02f, 0.2f, 0.12f});
+    front[2]->translate({0.01f, 0.08f, 0.05f});
+    camera_on_the_front_left(w);
+  });
+}
+
+}  // namespace
