@@ -683,6 +683,35 @@ void Impl::apply_settings(BodyRec& r) {
   rb.setSleepingThresholds(b->sleep_speed_, b->sleep_spin_);
 }
 
+// The simulation's own sweep covers only bodies of one convex shape, and every
+// body here is a compound: continuous bodies are swept here instead, by their
+// centre, and put back half their bounding radius short of what they met, near
+// enough for the next step to touch it.
+void Impl::stop_fast_bodies() {
+  for (auto& b : bodies) {
+    if (!b->in_world || !b->body->continuous_ || b->body->is_kinematic()) continue;
+    btRigidBody& rb = *b->rb;
+    const btVector3 to = rb.getCenterOfMassPosition();
+    btVector3 centre;
+    btScalar radius;
+    rb.getCollisionShape()->getBoundingSphere(centre, radius);
+    const btVector3 motion = to - b->pre_com;
+    const btScalar length = motion.length();
+    if (!(length > radius)) continue;  // it cannot have passed through anything
+    QueryFilter f;
+    f.collide_with_layer = b->body->object().layer();
+    f.skip_body = b.get();
+    std::optional<QueryHit> hit = ray_closest(to_vec(b->pre_com), to_vec(to), f);
+    if (!hit) continue;
+    const btScalar back = std::min(length * hit->fraction, radius * btScalar(0.5));
+    btTransform t = rb.getWorldTransform();
+    t.setOrigin(t.getOrigin() - motion * (length * (1 - hit->fraction) + back) / length);
+    rb.setWorldTransform(t);
+    rb.setInterpolationWorldTransform(t);
+    if (rb.getMotionState()) rb.getMotionState()->setWorldTransform(t);
+  }
+}
+
 void Impl::clean_pairs_of(btCollisionObject* o) {
   if (o->getBroadphaseHandle())
     dynamics.getPairCache()->cleanProxyFromPairs(o->getBroadphaseHandle(), &dispatcher);
