@@ -7,6 +7,7 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/ui/UiButton.h"
 #include "game/player/Player.h"
+#include "game/vehicles/Wheels_Bad.h"
 #include "game/weapons/Weapons.h"
 
 namespace game {
@@ -35,6 +36,7 @@ void PlayerShooting::on_first_frame() {
 }
 
 engine::Vec3 PlayerShooting::aim_point(const engine::SceneObject& target) {
+  if (auto* tyre = target.get_component<Wheels_Bad>()) return tyre->middle();
   if (auto* body = target.get_component<engine::CharacterController>()) return body->world_center();
   return target.position() + engine::Vec3(0, kBodyMiddle, 0);
 }
