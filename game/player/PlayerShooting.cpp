@@ -50,9 +50,22 @@ void PlayerShooting::Shooting(engine::SceneObject* GetTarget) {
   if (Anim) Anim->set_int("Pounch", 0);
   if (flat_angle(object().forward(), GetTarget->position() - object().position()) <
       maxAngleLookHead)
-    pose_upper_body(aim_point(*GetTarget));
+    aim_at(aim_point(*GetTarget));
   else
     EndLookTarget();
+}
+
+// The gun is held out on the arm, off the spine's line: posed at the target, its
+// shots pass beside it by that much (over a tyre, say). Posed once more at the
+// target less that miss, they go through it.
+void PlayerShooting::aim_at(engine::Vec3 target) {
+  pose_upper_body(target);
+  const engine::SceneObject* muzzle = WeaponsSc ? WeaponsSc->ExitPoint.get() : nullptr;
+  if (!muzzle) return;
+  const engine::Vec3 from = muzzle->position(), along = muzzle->forward();
+  const float reach = glm::dot(target - from, along);
+  if (reach <= 0) return;
+  pose_upper_body(target - (from + along * reach - target));
 }
 
 void PlayerShooting::find_bones() {
