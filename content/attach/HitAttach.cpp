@@ -19,7 +19,7 @@ namespace {
 
 constexpr float kRimShare = 0.7f;        // the rim's radius, as a share of the tyre's
 constexpr float kDeflateSeconds = 0.6f;  // from the bang to the rim
-constexpr float kBurstGrip = 0.35f;      // sideways grip left to a burst tyre
+constexpr float kBurstGrip = 0.25f;      // sideways grip left to a burst tyre
 constexpr float kBurstTilt = 7;          // degrees the wheel leans once burst
 constexpr float kBurstSoundNear = 6;     // metres within which the bang is at full volume
 

@@ -24,6 +24,7 @@
 #include "game/player/PlayerShooting.h"
 #include "game/population/AiControl.h"
 #include "game/utilities/LayerMaskField.h"
+#include "game/vehicles/CarsInfoController.h"
 #include "game/vehicles/Wheels_Bad.h"
 #include "game/weapons/Pounch_Hit.h"
 #include "game/weapons/Weapons.h"
@@ -45,8 +46,8 @@ bool is_person(const engine::SceneObject& o) {
 bool is_sound_tyre(engine::SceneObject& o) {
   auto* tyre = o.get_component<Wheels_Bad>();
   if (!tyre || tyre->Panchar) return false;
-  const engine::SceneObject* car = o.root();
-  return car->compare_tag("Car") || car->compare_tag("Car_AI_Police");
+  auto* car = o.get_component_in_parent<CarsInfoController>();
+  return car && (car->object().compare_tag("Car") || car->object().compare_tag("Car_AI_Police"));
 }
 
 Pounch_Hit* limb(const Player::ObjRef& r) {
@@ -189,8 +190,9 @@ engine::SceneObject* Player::tapped_tyre(float range) {
   auto* physics = world().system<engine::PhysicsWorld>();
   if (!cam || !physics) return nullptr;
   engine::Ray ray = cam->screen_point_to_ray(input->primary_position());
+  // He does not stand in his own way.
   Wheels_Bad* tyre =
-      Wheels_Bad::first_along(*physics, ray.origin, ray.direction, range, gun->LyHit);
+      Wheels_Bad::first_along(*physics, ray.origin, ray.direction, range, gun->LyHit, &object());
   return tyre && is_sound_tyre(tyre->object()) ? &tyre->object() : nullptr;
 }
 

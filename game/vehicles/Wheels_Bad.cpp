@@ -110,9 +110,11 @@ engine::WheelFrictionCurve Wheels_Bad::sound_sideways(const engine::WheelCollide
 }
 
 Wheels_Bad* Wheels_Bad::first_along(engine::PhysicsWorld& physics, engine::Vec3 origin,
-                                    engine::Vec3 dir, float max_distance, engine::LayerMask mask) {
+                                    engine::Vec3 dir, float max_distance, engine::LayerMask mask,
+                                    const engine::SceneObject* skip) {
   for (const engine::RaycastHit& h : physics.raycast_all(origin, dir, max_distance, mask, true)) {
     if (!h.collider || !h.object) continue;
+    if (skip && (h.object == skip || h.object->is_child_of(skip))) continue;
     auto* tyre = h.object->get_component<Wheels_Bad>();
     if (tyre && h.collider->is_trigger()) return tyre;
     if (!h.collider->is_trigger()) return nullptr;  // something solid stands in front

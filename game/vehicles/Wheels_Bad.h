@@ -40,7 +40,7 @@ class Wheels_Bad : public engine::Behaviour {
   // Also tilted: the wheel's mesh while the car drives itself (traffic, parked).
   ObjRef WheelTransAI;
   // Rolling resistance of the tyre on its rim: the drag that pulls the car aside.
-  float PancharDrag = 0.15f;
+  float PancharDrag = 0.3f;
 
   // Metres the rim lies below the tyre when no rim radius is set.
   static constexpr float kRimDrop = 4;
@@ -56,9 +56,11 @@ class Wheels_Bad : public engine::Behaviour {
   // The sideways friction of the wheel on a sound tyre.
   static engine::WheelFrictionCurve sound_sideways(const engine::WheelCollider& wheel);
   // The tyre a ray meets first, when it meets a tyre before anything solid
-  // (colliders of `mask`; other triggers are looked through); else null.
+  // (colliders of `mask`; other triggers, and `skip` with all it holds, are
+  // looked through); else null.
   static Wheels_Bad* first_along(engine::PhysicsWorld& physics, engine::Vec3 origin,
-                                 engine::Vec3 dir, float max_distance, engine::LayerMask mask);
+                                 engine::Vec3 dir, float max_distance, engine::LayerMask mask,
+                                 const engine::SceneObject* skip = nullptr);
   // Where the wheel's middle is now, for aiming.
   engine::Vec3 middle() const;
 

@@ -128,7 +128,8 @@ void Weapons::fire_ray() {
   const engine::Vec3 from = ExitPoint->position(), along = ExitPoint->forward();
   auto h = physics->raycast(from, along, MaxDis, LyHit);
   // A tyre's trigger in front of what the shot hits is hit first: the shot went into the tyre.
-  if (Wheels_Bad* tyre = Wheels_Bad::first_along(*physics, from, along, MaxDis, LyHit)) {
+  if (Wheels_Bad* tyre =
+          Wheels_Bad::first_along(*physics, from, along, MaxDis, LyHit, ShooterObj.get())) {
     engine::RaycastHit on_tyre;
     on_tyre.object = &tyre->object();
     on_tyre.point = tyre->middle();
