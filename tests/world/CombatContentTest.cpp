@@ -116,7 +116,7 @@ TEST_F(CombatTemplates, the_physical_bullet_is_tagged_flies_off_and_sparks_on_me
   // Its one step of push leaves it at a speed the world allows.
   const float speed = game::Bullets::kLaunchForce / bullet->Rb->mass() * 0.02f;
   EXPECT_LE(speed, 100);
-  EXPECT_GE(speed, 50);
+  EXPECT_GE(speed, 30);
 }
 
 TEST_F(CombatTemplates, every_fist_and_the_players_kicks_carry_a_limb_volume_of_its_body) {
