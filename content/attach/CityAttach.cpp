@@ -4,6 +4,7 @@
 
 #include "content/attach/Attach.h"
 #include "content/attach/CombatAttach.h"
+#include "content/attach/HitAttach.h"
 #include "content/attach/PlayerAttach.h"
 #include "content/attach/WorldEdgeAttach.h"
 #include "content/city/CityLogicData.h"
@@ -18,6 +19,8 @@
 namespace content {
 namespace {
 
+constexpr float kBarrierTravel = 1;  // metres a quay barrier goes in before it holds
+
 // Ladders start and end climbing; fixed-camera zones swap to their own camera.
 void attach_city_markers(engine::SceneObject* o) {
   if (auto* m = o->get_component<CityMarkerData>()) {
@@ -29,6 +32,8 @@ void attach_city_markers(engine::SceneObject* o) {
       o->add_component<game::TaggerChangeCamPos>()->CameraActive = o->find_child("CameraActive");
     } else if (m->kind == "WeaponSpot") {
       attach_weapon_spot(o->world(), o);
+    } else if (m->kind == "Barrier") {
+      attach_pushed_by_cars(o, kBarrierTravel);
     }
   }
   for (engine::SceneObject* c : o->children()) attach_city_markers(c);

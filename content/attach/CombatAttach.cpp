@@ -19,7 +19,6 @@
 #include "engine/ui/UiText.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerShooting.h"
-#include "game/utilities/TimeDestroyObj.h"
 #include "game/weapons/Pounch_Hit.h"
 #include "game/weapons/WeaponPickupSpot.h"
 #include "game/weapons/Weapons.h"
@@ -113,12 +112,8 @@ SceneObject* weapon_icon(SceneObject* hud, game::WeaponsList& list) {
 // ---- Templates ----------------------------------------------------------------------------
 
 void attach_weapon_template(engine::World& world, SceneObject* root) {
-  if (auto* e = root->get_component<EffectData>()) {
-    // Sparks and blood at a shot's end remove themselves after their time.
-    if ((e->Kind == "Spark" || e->Kind == "Blood") && e->TimeDestroy > 0)
-      game::destroy_after(*root, e->TimeDestroy);
-    return;
-  }
+  // Effects are no weapons (sparks and blood get their own behaviour).
+  if (root->get_component<EffectData>()) return;
   auto* d = root->get_component<WeaponData>();
   if (!d) return;
   auto* w = root->add_component<game::Weapons>();

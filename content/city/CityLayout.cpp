@@ -290,7 +290,8 @@ void make_special_places(CityLayout& c) {
   for (int i = 0; i < 6; ++i) {
     float x = 60 + i * 60.0f;
     if (std::abs(x - 360) < 20) x += 25;  // keep the bridge open
-    c.barriers.push_back({"Barrier_" + std::to_string(i + 1), {x, 0, c.canal.z1 + 1.5f}, 0});
+    // Room behind each barrier for a car to push it in without reaching the parapet.
+    c.barriers.push_back({"Barrier_" + std::to_string(i + 1), {x, 0, c.canal.z1 + 3.5f}, 0});
   }
 }
 

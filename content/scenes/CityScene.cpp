@@ -353,12 +353,15 @@ void add_props(engine::World& w, SceneObject* root, const CityLayout& c, CityPar
   SceneObject* barriers = w.create_object("Barriers", root);
   for (const Site& s : c.barriers) {
     SceneObject* o = object(w, barriers, s.name, s.position, s.heading);
+    // Its own y axis points the way a car pushes it (to the south, the canal):
+    // it stands turned a quarter about x, so its height is along its own z.
+    o->set_local_rotation(o->local_rotation() * engine::quat_from_euler({-90, 0, 0}));
     o->set_layer(layer::Props);
     o->add_component<CityMarkerData>()->kind = "Barrier";
-    parts::box_collider(o, {6, 1, 0.4f}, {0, 0.5f, 0});
+    parts::box_collider(o, {6, 0.4f, 1}, {0, 0, 0.5f});
     // Solid, and a little larger as a trigger: a car driving in is what pushes a barrier in.
-    parts::box_collider(o, {6.4f, 1.4f, 0.8f}, {0, 0.5f, 0}, true);
-    parts::box_visual(o, {6, 1, 0.4f}, {0, 0.5f, 0}, {0.9f, 0.5f, 0.1f});
+    parts::box_collider(o, {6.4f, 0.8f, 1.4f}, {0, 0, 0.5f}, true);
+    parts::box_visual(o, {6, 0.4f, 1}, {0, 0, 0.5f}, {0.9f, 0.5f, 0.1f});
   }
 }
 

@@ -46,6 +46,15 @@ std::vector<float> burst(float seconds, float rate, float tone, float brightness
   });
 }
 
+// A bullet glancing off metal: a falling whine over a little grit. `seed` 0: no grit.
+std::vector<float> ricochet(float from_hz, float fall_hz, float rate, uint32_t seed) {
+  Noise n(seed);
+  return make(0.3f, [&](float t, int) {
+    float grit = seed ? 0.15f * n.next() * decay(t, 40) : 0.0f;
+    return (0.35f * std::sin(kTwoPi * (from_hz - fall_hz * t) * t) + grit) * decay(t, rate);
+  });
+}
+
 // A looping note pattern for music.
 std::vector<float> music(const std::vector<float>& notes, float beat, float base) {
   float length = beat * static_cast<float>(notes.size());
@@ -142,14 +151,25 @@ const std::map<std::string, Maker>& makers() {
            return 0.25f * low;
          });
        }},
-      {"tyre_burst", [] { return burst(0.3f, 15, 50, 0.95f, 81); }},
-      {"ricochet",
+      {"tyre_burst",
        [] {
-         return make(0.3f, [](float t, int) {
-           return 0.35f * std::sin(kTwoPi * (2500 - 4000 * t) * t) * decay(t, 10);
+         // A bang, then the air hissing out as the tyre goes down.
+         Noise n(81);
+         float low = 0;
+         return make(0.9f, [&](float t, int) {
+           float noise = n.next();
+           low += (noise - low) * 0.6f;
+           float bang = (low + 0.5f * std::sin(kTwoPi * 55 * t)) * decay(t, 30);
+           float hiss = 0.18f * noise * std::min(1.0f, t * 20) * decay(t, 4);
+           return bang + hiss;
          });
        }},
+      {"ricochet", [] { return ricochet(2500, 4000, 10, 0); }},
+      {"ricochet_2", [] { return ricochet(3200, 5200, 14, 171); }},
+      {"ricochet_3", [] { return ricochet(1900, 2400, 8, 172); }},
       {"flesh_hit", [] { return burst(0.15f, 35, 80, 0.2f, 91); }},
+      {"flesh_hit_2", [] { return burst(0.18f, 28, 65, 0.15f, 92); }},
+      {"flesh_hit_3", [] { return burst(0.12f, 40, 95, 0.25f, 93); }},
       {"explosion", [] { return burst(2.0f, 2, 35, 0.25f, 101); }},
       {"fire_loop",
        [] {

@@ -3,6 +3,7 @@
 #include "content/parts/Parts.h"
 #include "content/templates/ItemData.h"
 #include "content/templates/Templates.h"
+#include "engine/physics/RigidBody.h"
 
 namespace content {
 
@@ -119,16 +120,19 @@ std::vector<EffectSpec> effect_specs() {
   };
 }
 
-// A physical bullet for slow-motion shots.
+// A physical bullet a scene can place: pushed off along its forward axis, it
+// leaves at 40 m/s (its push lasts one physics step), slow enough to be seen.
 SceneObject* build_bullet(engine::World& w) {
   SceneObject* root = w.create_template("Bullet_Phys");
   root->set_tag("Bullet");
   auto* d = root->add_component<EffectData>();
   d->Kind = "Bullet";
   d->TimeDestroy = 3;
-  parts::rigid_body(root, 0.01f);
+  parts::rigid_body(root, 1);
+  root->get_component<engine::RigidBody>()->set_continuous(true);  // thin walls stop it
   parts::sphere_collider(root, 0.02f);
   parts::box_visual(root, {0.02f, 0.02f, 0.06f}, {}, {0.8f, 0.7f, 0.3f});
+  attach_item_template(w, root);
   return root;
 }
 

@@ -62,6 +62,7 @@ void PhysicsWorld::physics_step(World&, float step_seconds) {
   }
   m.trigger_hits.clear();
   m.dynamics.stepSimulation(step_seconds, 0, step_seconds);
+  m.stop_fast_bodies();
   ++step_count_;
   m.write_back();
   m.gather_and_deliver();

@@ -103,6 +103,23 @@ float WheelFrictionCurve::evaluate(float slip) const {
   return std::max(0.0f, v * stiffness);
 }
 
+namespace {
+bool usable(const WheelFrictionCurve& c) {
+  for (float v :
+       {c.extremum_slip, c.extremum_value, c.asymptote_slip, c.asymptote_value, c.stiffness})
+    if (!is_finite(v) || v < 0) return false;
+  return true;
+}
+}  // namespace
+
+void WheelCollider::set_forward_friction(const WheelFrictionCurve& c) {
+  if (accept_input(usable(c), "set_forward_friction")) forward_ = c;
+}
+
+void WheelCollider::set_sideways_friction(const WheelFrictionCurve& c) {
+  if (accept_input(usable(c), "set_sideways_friction")) sideways_ = c;
+}
+
 // The wheel's simulation, run before each step by the physics facility.
 struct WheelSolver {
   WheelCollider& w;
@@ -323,7 +340,10 @@ struct WheelSolver {
     // Along the wheel: spin under motor and brake, tyre force from the slip.
     const float motor = w.driving_torque();
     float omega = w.omega_ + (motor - w.wheel_damping_rate * w.omega_) / I * dt;
-    float brake = std::max(0.0f, w.brake_torque) / I * dt;
+    // Rolling resistance works on the spin like the brake does.
+    const float brake_torque =
+        std::max(0.0f, w.brake_torque) + std::max(0.0f, w.rolling_resistance) * N * radius;
+    float brake = brake_torque / I * dt;
     float fx = 0;
     bool locked = false;
     bool held = false;  // the brake holds the wheel still
@@ -333,7 +353,7 @@ struct WheelSolver {
       float wanted = slip_velocity * share / dt;
       float sliding = sliding_force(wanted, slip_velocity / slip_speed, N, w.forward_);
       float force = tyre_force(wanted, sliding, N, w.forward_, speed);
-      if (std::fabs(motor - force * radius) <= std::max(0.0f, w.brake_torque)) {
+      if (std::fabs(motor - force * radius) <= brake_torque) {
         locked = true;
         held = true;
         fx = force;
@@ -342,7 +362,7 @@ struct WheelSolver {
         // The brake cannot hold the wheel against the tyre: it slips, passing its whole
         // torque to the ground, and the wheel rolls on with the street.
         float along = std::fabs(vf) > 1e-4f ? std::copysign(1.0f, vf) : std::copysign(1.0f, omega);
-        fx = (motor - along * std::max(0.0f, w.brake_torque)) / radius;
+        fx = (motor - along * brake_torque) / radius;
         if (std::fabs(fx) > std::fabs(force)) fx = std::copysign(std::fabs(force), fx);
         locked = true;  // the spin is settled here
         w.omega_ = vf / radius;
@@ -456,12 +476,20 @@ WheelCollider::WheelCollider(const WheelCollider& o)
       steer_angle(o.steer_angle),
       wheel_damping_rate(o.wheel_damping_rate),
       motor_power(o.motor_power),
+      rolling_resistance(o.rolling_resistance),
       forward_(o.forward_),
       sideways_(o.sideways_),
       good_(o.good_) {}
 
 void WheelCollider::check_inputs() {
-  keep_finite(radius, good_.radius, "radius");
+  if (accept_input(is_finite(radius) && radius > 0, "radius"))
+    good_.radius = radius;
+  else
+    radius = good_.radius;
+  if (accept_input(is_finite(rolling_resistance) && rolling_resistance >= 0, "rolling_resistance"))
+    good_.rolling_resistance = rolling_resistance;
+  else
+    rolling_resistance = good_.rolling_resistance;
   keep_finite(mass, good_.mass, "mass");
   keep_finite(suspension_distance, good_.suspension_distance, "suspension_distance");
   keep_finite(motor_torque, good_.motor_torque, "motor_torque");
@@ -517,6 +545,7 @@ void WheelCollider::list_fields(FieldList& f) {
   f.add("steer_angle", steer_angle);
   f.add("wheel_damping_rate", wheel_damping_rate);
   f.add("motor_power", motor_power);
+  f.add("rolling_resistance", rolling_resistance);
   f.add("spring", suspension_spring.spring);
   f.add("damper", suspension_spring.damper);
   f.add("target_position", suspension_spring.target_position);

@@ -78,13 +78,20 @@ class WheelCollider : public Component {
   // W, the most the motor behind this wheel can turn it with: at speed, or spinning on the
   // spot, the torque it gives falls to motor_power / spin (0: no limit).
   float motor_power = 0;
-  // These are read as each physics step starts: a non-finite value is refused
-  // there and the last good one put back (the wheel logs its first refusal).
+  // Rolling resistance coefficient: a torque of rolling_resistance x load x radius
+  // against the spin, like a light brake that grows with the load. A sound tyre
+  // rolls with next to none; a flat one drags.
+  float rolling_resistance = 0;
+  // These are read as each physics step starts: a non-finite value (or a radius at
+  // or below 0, a negative rolling resistance) is refused there and the last good
+  // one put back (the wheel logs its first refusal). The radius and the friction
+  // curves may change while the car drives (a tyre going flat).
 
+  // A curve with a non-finite or negative number is refused and the last one kept.
   WheelFrictionCurve forward_friction() const { return forward_; }
-  void set_forward_friction(const WheelFrictionCurve& c) { forward_ = c; }
+  void set_forward_friction(const WheelFrictionCurve& c);
   WheelFrictionCurve sideways_friction() const { return sideways_; }
-  void set_sideways_friction(const WheelFrictionCurve& c) { sideways_ = c; }
+  void set_sideways_friction(const WheelFrictionCurve& c);
 
   bool is_grounded() const { return grounded_; }
   // Fills `hit` and returns true when the wheel touches the ground.
@@ -114,6 +121,7 @@ class WheelCollider : public Component {
   struct Inputs {
     float radius = 0.5f, mass = 20, suspension_distance = 0.3f;
     float motor_torque = 0, brake_torque = 0, steer_angle = 0, wheel_damping_rate = 0.25f;
+    float rolling_resistance = 0;
     Vec3 center{0, 0, 0};
   };
   Inputs good_;

@@ -206,6 +206,7 @@ class Player : public engine::Behaviour {
   // The person (a pedestrian, an actor, an officer) a tap on the street this
   // frame picked within `range` metres of the main camera; null without one.
   engine::SceneObject* tapped_person(float range);
+  engine::SceneObject* tapped_tyre(float range);  // a car's tyre, with a gun drawn
 
  private:
   void Waring();

@@ -24,6 +24,8 @@
 #include "game/player/PlayerShooting.h"
 #include "game/population/AiControl.h"
 #include "game/utilities/LayerMaskField.h"
+#include "game/vehicles/CarsInfoController.h"
+#include "game/vehicles/Wheels_Bad.h"
 #include "game/weapons/Pounch_Hit.h"
 #include "game/weapons/Weapons.h"
 #include "game/weapons/WeaponsList.h"
@@ -38,6 +40,14 @@ constexpr int kFirstPunch = 1;  // punch buttons count from here
 
 bool is_person(const engine::SceneObject& o) {
   return o.compare_tag("Pepol_AI") || o.compare_tag("Actor_AI") || o.compare_tag("AI_HPolice");
+}
+
+// A tyre that a shot can still burst: one of a car a shot punctures.
+bool is_sound_tyre(engine::SceneObject& o) {
+  auto* tyre = o.get_component<Wheels_Bad>();
+  if (!tyre || tyre->Panchar) return false;
+  auto* car = o.get_component_in_parent<CarsInfoController>();
+  return car && (car->object().compare_tag("Car") || car->object().compare_tag("Car_AI_Police"));
 }
 
 Pounch_Hit* limb(const Player::ObjRef& r) {
@@ -122,8 +132,12 @@ void Player::armed_fight() {
       AiControlSc->khalaf(true);
     }
   }
-  if (!drivering)
-    if (engine::SceneObject* t = tapped_person(kShootTapRange)) ShootTarget = t;
+  if (!drivering) {
+    if (engine::SceneObject* t = tapped_person(kShootTapRange))
+      ShootTarget = t;
+    else if (engine::SceneObject* tyre = tapped_tyre(kShootTapRange))
+      ShootTarget = tyre;  // a car's tyre can be shot at too
+  }
   // The trigger is held: the F key, or the fire button (a press pulls it at once).
   auto* input = world().system<engine::InputSystem>();
   if ((BtnShoot && BtnShoot->held()) || (input && input->key_held(engine::Key::F))) ShootBtns();
@@ -162,8 +176,28 @@ engine::SceneObject* Player::tapped_person(float range) {
   return nullptr;
 }
 
+// The tyre of a car that the tap is on, for a drawn gun: the first tyre the
+// camera's ray meets before anything the gun's shots would hit.
+engine::SceneObject* Player::tapped_tyre(float range) {
+  auto* input = world().system<engine::InputSystem>();
+  auto* gun = Weapon ? Weapon->get_component<Weapons>() : nullptr;
+  if (!gun || !input || !input->primary_pressed()) return nullptr;
+  const engine::Pointer* p = input->primary();
+  if (auto* ui = world().system<engine::UiSystem>(); ui && p && ui->pointer_over_ui(p->id))
+    return nullptr;
+  engine::SceneObject* cam_obj = world().main_camera_object();
+  auto* cam = cam_obj ? cam_obj->get_component<engine::Camera>() : nullptr;
+  auto* physics = world().system<engine::PhysicsWorld>();
+  if (!cam || !physics) return nullptr;
+  engine::Ray ray = cam->screen_point_to_ray(input->primary_position());
+  // He does not stand in his own way.
+  Wheels_Bad* tyre =
+      Wheels_Bad::first_along(*physics, ray.origin, ray.direction, range, gun->LyHit, &object());
+  return tyre && is_sound_tyre(tyre->object()) ? &tyre->object() : nullptr;
+}
+
 bool Player::is_target(const ObjRef& o) const {
-  return o && !o->destroying() && o->active_in_hierarchy() && is_person(*o);
+  return o && !o->destroying() && o->active_in_hierarchy() && (is_person(*o) || is_sound_tyre(*o));
 }
 
 void Player::limbs_off() {

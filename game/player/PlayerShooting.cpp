@@ -7,6 +7,7 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/ui/UiButton.h"
 #include "game/player/Player.h"
+#include "game/vehicles/Wheels_Bad.h"
 #include "game/weapons/Weapons.h"
 
 namespace game {
@@ -35,6 +36,7 @@ void PlayerShooting::on_first_frame() {
 }
 
 engine::Vec3 PlayerShooting::aim_point(const engine::SceneObject& target) {
+  if (auto* tyre = target.get_component<Wheels_Bad>()) return tyre->middle();
   if (auto* body = target.get_component<engine::CharacterController>()) return body->world_center();
   return target.position() + engine::Vec3(0, kBodyMiddle, 0);
 }
@@ -48,9 +50,22 @@ void PlayerShooting::Shooting(engine::SceneObject* GetTarget) {
   if (Anim) Anim->set_int("Pounch", 0);
   if (flat_angle(object().forward(), GetTarget->position() - object().position()) <
       maxAngleLookHead)
-    pose_upper_body(aim_point(*GetTarget));
+    aim_at(aim_point(*GetTarget));
   else
     EndLookTarget();
+}
+
+// The gun is held out on the arm, off the spine's line: posed at the target, its
+// shots pass beside it by that much (over a tyre, say). Posed once more at the
+// target less that miss, they go through it.
+void PlayerShooting::aim_at(engine::Vec3 target) {
+  pose_upper_body(target);
+  const engine::SceneObject* muzzle = WeaponsSc ? WeaponsSc->ExitPoint.get() : nullptr;
+  if (!muzzle) return;
+  const engine::Vec3 from = muzzle->position(), along = muzzle->forward();
+  const float reach = glm::dot(target - from, along);
+  if (reach <= 0) return;
+  pose_upper_body(target - (from + along * reach - target));
 }
 
 void PlayerShooting::find_bones() {

@@ -58,6 +58,7 @@ class PlayerShooting : public engine::Behaviour {
  private:
   void find_bones();
   void pose_upper_body(engine::Vec3 at);
+  void aim_at(engine::Vec3 target);
 };
 
 }  // namespace game

@@ -25,6 +25,9 @@
 #include "game/utilities/TimeDestroyObj.h"
 #include "game/utilities/TriggerRelay.h"
 #include "game/vehicles/CarController.h"
+#include "game/vehicles/GetHitCars.h"
+#include "game/weapons/Bullet_Spark.h"
+#include "game/weapons/Bullets.h"
 #include "game/weapons/Pounch_Hit.h"
 #include "game/weapons/WeaponPickupSpot.h"
 #include "game/weapons/Weapons.h"
@@ -48,6 +51,9 @@ void register_game_components() {
   r.add<Pounch_Hit>();
   r.add<Gun_Botom>();
   r.add<WeaponPickupSpot>();
+  r.add<Bullet_Spark>();
+  r.add<Bullets>();
+  r.add<GetHitCars>();
   r.add<TimeDestroyObj>();
   r.add<TriggerRelay>();
   r.add<VirtualJoyStick>();

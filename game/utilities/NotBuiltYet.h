@@ -27,8 +27,7 @@
   X(ObjectDestroyDist, "removal of far-away objects")             \
   X(Pointers_Look, "the objective pointer")                       \
   X(ReportCar, "the stolen-car report")                           \
-  X(SunRotate_Cs, "the sun and the clock")                        \
-  X(Wheels_Bad, "car tyres")
+  X(SunRotate_Cs, "the sun and the clock")
 
 namespace game {
 

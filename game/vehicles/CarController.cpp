@@ -15,6 +15,7 @@
 #include "game/vehicles/CarsInfoController.h"
 #include "game/vehicles/ChairPosCar_Info.h"
 #include "game/vehicles/PathEnterCar.h"
+#include "game/vehicles/Wheels_Bad.h"
 
 namespace game {
 
@@ -72,12 +73,14 @@ void CarController::Start() {
   maxSidWay = SidWay;
   minSidWay = SidWay - 7;
   veryminSidWay = SidWay - 8;
+  // A tyre burst before the player got in counts against its own start: its
+  // wheel keeps the burst grip, and the others get a sound tyre's.
   getwheelsFristRadius.assign(Wheels.size(), 0.0f);
   for (size_t i = 0; i < Wheels.size(); ++i)
-    if (WheelCollider* w = Wheels[i].get()) getwheelsFristRadius[i] = w->radius;
+    if (WheelCollider* w = Wheels[i].get()) getwheelsFristRadius[i] = Wheels_Bad::start_radius(*w);
   for (int k = 0; k < 2; ++k) {
     if (WheelCollider* w = wheel(2 + k)) {
-      GetFristsidewaysFriction[k] = w->sideways_friction();
+      GetFristsidewaysFriction[k] = Wheels_Bad::sound_sideways(*w);
       GetFristforwardFriction[k] = w->forward_friction();
     }
   }
@@ -776,6 +779,7 @@ void register_vehicle_components() {
   r.add<CarDoorsInfo>();
   r.add<ChairPosCar_Info>();
   r.add<PathEnterCar>();
+  r.add<Wheels_Bad>();
 }
 
 }  // namespace game

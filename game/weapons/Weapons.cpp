@@ -19,6 +19,8 @@
 #include "game/utilities/Partner.h"
 #include "game/utilities/TimeDestroyObj.h"
 #include "game/vehicles/CarsInfoController.h"
+#include "game/vehicles/Wheels_Bad.h"
+#include "game/weapons/Bullet_Spark.h"
 #include "game/weapons/WeaponsList.h"
 
 namespace game {
@@ -123,12 +125,23 @@ void Weapons::fire_ray() {
   world().metrics().add("weapons.shots", 1);
   auto* physics = world().system<engine::PhysicsWorld>();
   if (!physics || !ExitPoint) return;
-  auto h = physics->raycast(ExitPoint->position(), ExitPoint->forward(), MaxDis, LyHit);
+  const engine::Vec3 from = ExitPoint->position(), along = ExitPoint->forward();
+  auto h = physics->raycast(from, along, MaxDis, LyHit);
+  // A tyre's trigger in front of what the shot hits is hit first: the shot went into the tyre.
+  if (Wheels_Bad* tyre =
+          Wheels_Bad::first_along(*physics, from, along, MaxDis, LyHit, ShooterObj.get())) {
+    engine::RaycastHit on_tyre;
+    on_tyre.object = &tyre->object();
+    on_tyre.point = tyre->middle();
+    on_tyre.normal = -along;
+    h = on_tyre;
+  }
   if (h && h->object) hit(*h);
 }
 
 void Weapons::hit(const engine::RaycastHit& h) {
-  engine::SceneObject& o = *h.object;
+  // A tyre counts as its car: the car's tag says whose it is.
+  engine::SceneObject& o = h.object->get_component<Wheels_Bad>() ? *car_root(*h.object) : *h.object;
   const bool same_tag = ShooterObj && o.compare_tag(ShooterObj->tag());
   if (!same_tag) {
     if (o.compare_tag("Pepol_AI")) {
@@ -147,7 +160,7 @@ void Weapons::hit(const engine::RaycastHit& h) {
       if (auto* player = o.get_component_in_parent<Player>()) player->GetBullet();
       spawn_effect(Bloods, h.point, o.rotation());
     } else {
-      if (o.compare_tag("Car") || o.compare_tag("Car_AI_Police")) puncture_tyre(o, h.point);
+      if (o.compare_tag("Car") || o.compare_tag("Car_AI_Police")) puncture_tyre(*h.object, h.point);
       spawn_effect(Spark, h.point, engine::look_rotation(h.normal));
     }
     if (is_person_tag(o) || o.compare_tag("Player")) world().metrics().add("weapons.hits", 1);
@@ -167,19 +180,18 @@ void Weapons::hit(const engine::RaycastHit& h) {
 }
 
 // The tyre the shot landed on: the one hit directly, else the first wheel of
-// the car within reach of the hit point.
+// the car whose middle is within reach of the hit point.
 void Weapons::puncture_tyre(engine::SceneObject& hit_obj, engine::Vec3 point) {
-  auto punctured = [](engine::Behaviour* tyre) { return partner_bool(tyre, "Panchar", false); };
-  if (engine::Behaviour* tyre = find_partner(&hit_obj, not_built::Wheels_Bad)) {
-    if (!punctured(tyre)) call_partner(tyre, "SetPanchar");
+  if (auto* tyre = hit_obj.get_component<Wheels_Bad>()) {
+    tyre->SetPanchar();
     return;
   }
   auto* info = hit_obj.get_component_in_parent<CarsInfoController>();
   if (!info) return;
   for (const auto& wheel : info->Wheels) {
-    if (!wheel || engine::distance(wheel->object().position(), point) > kTyreReach) continue;
-    engine::Behaviour* tyre = find_partner(&wheel->object(), not_built::Wheels_Bad);
-    if (!punctured(tyre)) call_partner(tyre, "SetPanchar");
+    auto* tyre = wheel ? wheel->object().get_component<Wheels_Bad>() : nullptr;
+    if (!tyre || engine::distance(tyre->middle(), point) > kTyreReach) continue;
+    tyre->SetPanchar();
     return;
   }
 }
@@ -187,7 +199,7 @@ void Weapons::puncture_tyre(engine::SceneObject& hit_obj, engine::Vec3 point) {
 void Weapons::spawn_effect(const ObjRef& effect, engine::Vec3 at, engine::Quat rotation) {
   if (!effect) return;
   engine::SceneObject* fx = world().instantiate(*effect, at, rotation);
-  if (fx) destroy_after(*fx, kEffectSeconds);
+  if (fx && !fx->get_component<Bullet_Spark>()) destroy_after(*fx, kEffectSeconds);
 }
 
 // ---- Reloading and the ammunition text ------------------------------------------------

@@ -119,6 +119,19 @@ const Case kCases[] = {
     {"wheel_brake_torque", [](Rig& r, float x) { r.wheel->brake_torque = x; }},
     {"wheel_steer_angle", [](Rig& r, float x) { r.wheel->steer_angle = x; }},
     {"wheel_radius", [](Rig& r, float x) { r.wheel->radius = x; }},
+    {"wheel_rolling_resistance", [](Rig& r, float x) { r.wheel->rolling_resistance = x; }},
+    {"wheel_sideways_friction",
+     [](Rig& r, float x) {
+       WheelFrictionCurve c = r.wheel->sideways_friction();
+       c.stiffness = x;
+       r.wheel->set_sideways_friction(c);
+     }},
+    {"wheel_forward_friction",
+     [](Rig& r, float x) {
+       WheelFrictionCurve c = r.wheel->forward_friction();
+       c.extremum_value = x;
+       r.wheel->set_forward_friction(c);
+     }},
     {"box_size",
      [](Rig& r, float x) {
        r.shell->set_size({x, 0.8f, 4.2f});
@@ -225,6 +238,38 @@ TEST_F(PhysicsFixture, AMassOfZeroOrLessANegativeDragOrSleepThresholdAreRefusedT
   EXPECT_FLOAT_EQ(body->sleep_spin(), 0.1f);
   body->set_mass(1e-3f);  // light is fine
   EXPECT_FLOAT_EQ(body->mass(), 1e-3f);
+}
+
+TEST_F(PhysicsFixture, AWheelRadiusOfZeroOrLessANegativeDragOrFrictionValueAreRefusedToo) {
+  engine::LogCapture log;
+  Rig r = build_rig(world, "Car", {0, 1, 0});
+  step();
+  WheelFrictionCurve side = r.wheel->sideways_friction(), forward = r.wheel->forward_friction();
+  for (float bad : {0.0f, -0.2f}) {
+    r.wheel->radius = bad;
+    r.wheel->rolling_resistance = bad - 0.1f;
+    WheelFrictionCurve c = side;
+    c.stiffness = bad - 0.1f;
+    r.wheel->set_sideways_friction(c);
+    c = forward;
+    c.asymptote_slip = bad - 0.1f;
+    r.wheel->set_forward_friction(c);
+    step();
+    EXPECT_FLOAT_EQ(r.wheel->radius, 0.35f);
+    EXPECT_EQ(r.wheel->rolling_resistance, 0);
+    EXPECT_EQ(r.wheel->sideways_friction().stiffness, side.stiffness);
+    EXPECT_EQ(r.wheel->forward_friction().asymptote_slip, forward.asymptote_slip);
+  }
+  EXPECT_EQ(log.count("refused"), 1) << "one line for the wheel";
+  EXPECT_GE(world.metrics().get("engine.refused_inputs"), 8);
+  // A smaller tyre and a slippery one are taken while the car stands on them.
+  r.wheel->radius = 0.2f;
+  WheelFrictionCurve slippery = side;
+  slippery.stiffness = 0.3f;
+  r.wheel->set_sideways_friction(slippery);
+  step();
+  EXPECT_FLOAT_EQ(r.wheel->radius, 0.2f);
+  EXPECT_FLOAT_EQ(r.wheel->sideways_friction().stiffness, 0.3f);
 }
 
 }  // namespace

@@ -304,3 +304,31 @@ TEST_F(BodyTest, ThePhysicsWorldListsItsBodiesAndControllersAsTheyComeAndGo) {
 }
 
 }  // namespace physics_test
+
+namespace physics_test {
+
+// A bullet-sized ball at 80 m/s covers 1.6 m a step: without the sweep it
+// skips a 0.2 m wall between two steps; swept, it touches the wall and stays
+// on this side of it.
+TEST_F(BodyTest, AContinuousFastBallTouchesAThinWallInsteadOfSkippingIt) {
+  for (bool continuous : {false, true}) {
+    SceneObject* wall = box(continuous ? "WallSwept" : "WallPlain", {continuous ? 20.0f : 0, 0, 10},
+                            {4, 4, 0.2f}, 0);
+    SceneObject* b = ball("Ball", {wall->position().x, 0, 0}, 0.02f, 0.5f);
+    auto* log = wall->add_component<Listener>();
+    auto* body = b->get_component<RigidBody>();
+    body->set_use_gravity(false);
+    body->set_continuous(continuous);
+    body->set_velocity({0, 0, 80});
+    step(20);
+    if (continuous) {
+      EXPECT_EQ(log->count("begin:Ball"), 1) << "it touched the wall";
+      EXPECT_LT(b->position().z, 10) << "and is still on this side";
+    } else {
+      EXPECT_EQ(log->count("begin:Ball"), 0);
+      EXPECT_GT(b->position().z, 20) << "a plain body skips it";
+    }
+  }
+}
+
+}  // namespace physics_test

@@ -421,6 +421,24 @@ TEST_F(WheelTest, AWheelMovedOntoAnotherCarHoldsUpThatCarInstead) {
   EXPECT_LT(b_left, b_right + 0.1f);
 }
 
+TEST_F(WheelTest, RollingResistanceSlowsACoastingCarAndOnOneFrontWheelPullsItToThatSide) {
+  ground(0, 2000);
+  Car free_rolling = car({-20, 0.3f, 0});
+  Car dragging = car({20, 0.3f, 0});
+  dragging.wheel[0]->rolling_resistance = 0.15f;  // the front left drags
+  simulate(1.0f);
+  for (Car* c : {&free_rolling, &dragging}) c->body->set_velocity({0, 0, 15});
+  simulate(3.0f);
+  // 0.15 x about 2,900 N on the one wheel: some 0.35 m/s² off the speed.
+  EXPECT_LT(dragging.forward_speed(), free_rolling.forward_speed() - 0.7f)
+      << "the drag takes speed off";
+  // Hands off the wheel: the dragging corner holds back and the car turns its way.
+  const float heading = engine::euler_from_quat(dragging.root->rotation()).y;
+  EXPECT_GT(engine::delta_angle(heading, 0), 2) << "turned towards the left (negative yaw)";
+  EXPECT_LT(dragging.root->position().x, 20 - 0.8f) << "and drifted left";
+  EXPECT_NEAR(free_rolling.root->position().x, -20, 0.05f) << "the twin runs straight";
+}
+
 TEST_F(WheelTest, TheWheelMeshPoseFollowsTheSuspensionAndSpin) {
   ground();
   Car c = car({0, 0.3f, 0});

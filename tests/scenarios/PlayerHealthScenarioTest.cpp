@@ -16,6 +16,7 @@
 #include "game/population/AiControl.h"
 #include "game/vehicles/CarController.h"
 #include "game/vehicles/CarsInfoController.h"
+#include "game/weapons/Bullets.h"
 #include "game/weapons/Weapons.h"
 #include "tests/scenarios/PlayRun.h"
 
@@ -70,15 +71,20 @@ class PlayerHealthScenario : public PlayRun {
     return highest;
   }
 
-  // A physical bullet from `metres` in front of him, flying at his chest.
+  // A physical bullet from `metres` in front of him, flying at his chest at 25 m/s, as
+  // light as a real one: its own push off is held back (a character is struck by what
+  // reaches well inside his capsule within a step, and this pace lands it there); it
+  // still ends on what it strikes.
   SceneObject* shoot_bullet(float metres = 3) {
     SceneObject* tpl = world.find_template("Bullet_Phys");
     if (!tpl) return nullptr;
     const Vec3 chest = player_obj->position() + Vec3(0, 1.3f, 0);
     const Vec3 from = chest + player_obj->forward() * metres;
     SceneObject* shot = world.instantiate(*tpl, from, engine::look_rotation(chest - from));
+    if (auto* flight = shot->get_component<game::Bullets>()) flight->set_enabled(false);
     if (auto* body = shot->get_component<engine::RigidBody>()) {
       body->set_use_gravity(false);
+      body->set_mass(0.01f);
       body->set_velocity(glm::normalize(chest - from) * 25.0f);
     }
     return shot;
@@ -128,8 +134,8 @@ TEST_F(PlayerHealthScenario, AFallFromARoofEdgeCostsWhatItsHeightSaysAndTheHudSh
 TEST_F(PlayerHealthScenario, APhysicalBulletCostsFiveToNineAndBendsTheSpine) {
   simulate(0.5f);
   ASSERT_LT(spine_bend(), 0.5f) << "the animation alone poses the spine";
-  SceneObject* shot = shoot_bullet();
-  ASSERT_NE(shot, nullptr);
+  engine::Ref<SceneObject> shot = shoot_bullet();
+  ASSERT_TRUE(shot);
   float deepest = 0;
   ASSERT_TRUE(run_until(1, [&] { return player->GetHit; })) << "the bullet reaches him";
   const int lost = 100 - player->Health;
@@ -147,7 +153,7 @@ TEST_F(PlayerHealthScenario, APhysicalBulletCostsFiveToNineAndBendsTheSpine) {
   simulate(0.1f);
   EXPECT_LT(spine_bend(), 0.5f) << "and the animation has it again";
   EXPECT_EQ(player->Health, 100 - lost) << "one bullet, one hit";
-  world.destroy(shot);
+  EXPECT_FALSE(shot) << "a bullet goes on the first thing it strikes";
   EXPECT_EQ(watch->total_violations(), 0) << watch->summary();
 }
 
@@ -155,10 +161,10 @@ TEST_F(PlayerHealthScenario, ShotDownToNothingHeDiesTheCaptionAndFadeShowAndTheG
   bool pulsed_low = false;
   for (int shot = 0; shot < 30 && !player->Dead; ++shot) {
     const int before = player->Health;
-    SceneObject* bullet = shoot_bullet();
-    ASSERT_NE(bullet, nullptr);
+    engine::Ref<SceneObject> bullet = shoot_bullet();
+    ASSERT_TRUE(bullet);
     ASSERT_TRUE(run_until(1, [&] { return player->Health < before || player->Dead; }));
-    world.destroy(bullet);  // a bullet goes on the first thing it strikes
+    EXPECT_FALSE(bullet) << "a bullet goes on the first thing it strikes";
     expect_hud_shows(player->Health);
     simulate(0.4f);
     if (player->Health > 0 && player->Health < 20) {

@@ -20,6 +20,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/HumanoidFigure.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/AdjustableControl.h"
 #include "engine/ui/RectTransform.h"
@@ -29,6 +30,8 @@
 #include "game/player/Player.h"
 #include "game/player/PlayerShooting.h"
 #include "game/utilities/TimeDestroyObj.h"
+#include "game/weapons/Bullet_Spark.h"
+#include "game/weapons/Bullets.h"
 #include "game/weapons/Pounch_Hit.h"
 #include "game/weapons/WeaponPickupSpot.h"
 #include "game/weapons/Weapons.h"
@@ -85,13 +88,35 @@ TEST_F(CombatTemplates, every_gun_carries_the_weapon_behaviour_with_its_statisti
   EXPECT_EQ(butt->HandNum, 3);
 }
 
-TEST_F(CombatTemplates, sparks_and_blood_remove_themselves_after_their_time) {
+TEST_F(CombatTemplates, sparks_and_blood_sound_one_of_their_clips_and_remove_themselves_in_time) {
   for (const char* name : {"Fx_Spark", "Fx_Blood"}) {
     SceneObject* fx_obj = make(name);
-    auto* removal = fx_obj->get_component<game::TimeDestroyObj>();
-    ASSERT_NE(removal, nullptr) << name;
-    EXPECT_EQ(removal->TimeDestroy, fx_obj->get_component<EffectData>()->TimeDestroy) << name;
+    auto* spark = fx_obj->get_component<game::Bullet_Spark>();
+    ASSERT_NE(spark, nullptr) << name;
+    EXPECT_EQ(spark->TimeDestroy, fx_obj->get_component<EffectData>()->TimeDestroy) << name;
+    EXPECT_EQ(spark->Audio.get(), fx_obj->get_component<engine::AudioSource>()) << name;
+    EXPECT_FALSE(spark->Audio->play_on_awake) << name << ": the behaviour picks the clip";
+    ASSERT_EQ(spark->Sounds.size(), 3u) << name;
+    for (const auto& clip : spark->Sounds) EXPECT_NE(clip, nullptr) << name;
+    EXPECT_NE(spark->Sounds[0], spark->Sounds[1]) << name;
+    EXPECT_EQ(fx_obj->get_component<game::TimeDestroyObj>(), nullptr) << name << ": one removal";
   }
+}
+
+TEST_F(CombatTemplates, the_physical_bullet_is_tagged_flies_off_and_sparks_on_metal) {
+  SceneObject* b = make("Bullet_Phys");
+  EXPECT_EQ(b->tag(), "Bullet");
+  auto* bullet = b->get_component<game::Bullets>();
+  ASSERT_NE(bullet, nullptr);
+  EXPECT_EQ(bullet->Rb.get(), b->get_component<engine::RigidBody>());
+  EXPECT_GT(bullet->MaxTimeDestroy, 0);
+  EXPECT_EQ(bullet->HitObjInstMetal.get(), fx.world->find_template("Fx_Spark"));
+  EXPECT_NE(std::find(bullet->MetalTags.begin(), bullet->MetalTags.end(), "Car"),
+            bullet->MetalTags.end());
+  // Its one step of push leaves it at a speed the world allows.
+  const float speed = game::Bullets::kLaunchForce / bullet->Rb->mass() * 0.02f;
+  EXPECT_LE(speed, 100);
+  EXPECT_GE(speed, 30);
 }
 
 TEST_F(CombatTemplates, every_fist_and_the_players_kicks_carry_a_limb_volume_of_its_body) {

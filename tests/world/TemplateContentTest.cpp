@@ -9,7 +9,11 @@
 #include "content/templates/Templates.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/Skeleton.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/physics/WheelCollider.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/vehicles/Wheels_Bad.h"
 
 namespace content {
 namespace {
@@ -56,6 +60,18 @@ TEST_P(CarTemplates, car_has_its_wheels_doors_seats_lights_sensor_and_tagged_col
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(rig->Wheels[i]->name(), wheels[i]);
     EXPECT_GE(rig->WheelTransform[i]->child_count(), 1) << "the tyre mesh is the first child";
+    // A tyre on each wheel, with its own meshes, bang and a rim smaller than the tyre.
+    auto* tyre = rig->Wheels[i]->get_component<game::Wheels_Bad>();
+    ASSERT_NE(tyre, nullptr) << wheels[i];
+    EXPECT_EQ(tyre->ThisWheel.get(), rig->Wheels[i]->get_component<engine::WheelCollider>());
+    EXPECT_EQ(tyre->WheelTrans.get(), rig->WheelTransform[i].get());
+    EXPECT_EQ(tyre->WheelTransAI.get(), rig->AIWheels[i].get());
+    ASSERT_NE(tyre->GetAudioSource.get(), nullptr);
+    EXPECT_EQ(tyre->GetAudioSource->clip->name(), "tyre_burst");
+    EXPECT_GT(tyre->PancharRadius, 0);
+    EXPECT_LT(tyre->PancharRadius, tyre->ThisWheel->radius);
+    EXPECT_GT(tyre->SpeedPanchar, 0);
+    EXPECT_LT(tyre->WheelExtremumSlip, 1) << "a burst tyre grips less";
   }
   // Front wheels ahead of the rear ones, left ones on the left.
   EXPECT_GT(rig->Wheels[0]->local_position().z, rig->Wheels[2]->local_position().z);

@@ -683,6 +683,39 @@ void Impl::apply_settings(BodyRec& r) {
   rb.setSleepingThresholds(b->sleep_speed_, b->sleep_spin_);
 }
 
+// The simulation's own sweep covers only bodies of one convex shape, and every
+// body here is a compound: continuous bodies are swept here instead, by their
+// centre, and put back where they meet what they would have passed through,
+// sunk into it by half their thinnest half-size so that the next step touches it.
+void Impl::stop_fast_bodies() {
+  for (auto& b : bodies) {
+    if (!b->in_world || !b->body->continuous_ || b->body->is_kinematic()) continue;
+    btRigidBody& rb = *b->rb;
+    const btVector3 to = rb.getCenterOfMassPosition();
+    btVector3 lo, hi;
+    btTransform local;
+    local.setIdentity();
+    rb.getCollisionShape()->getAabb(local, lo, hi);
+    const btVector3 half = (hi - lo) * btScalar(0.5);
+    const btScalar thinnest = std::min({half.x(), half.y(), half.z()});
+    const btVector3 motion = to - b->pre_com;
+    const btScalar length = motion.length();
+    if (!(length > thinnest)) continue;  // it cannot have passed through anything
+    QueryFilter f;
+    f.collide_with_layer = b->body->object().layer();
+    f.skip_body = b.get();
+    std::optional<QueryHit> hit = ray_closest(to_vec(b->pre_com), to_vec(to), f);
+    // A character is met by being inside its capsule, not by touching it: left alone.
+    if (!hit || hit->rec->actor.kind == ActorKind::Controller) continue;
+    const btScalar back = std::min(length * hit->fraction, thinnest * btScalar(0.5));
+    btTransform t = rb.getWorldTransform();
+    t.setOrigin(t.getOrigin() - motion * (length * (1 - hit->fraction) + back) / length);
+    rb.setWorldTransform(t);
+    rb.setInterpolationWorldTransform(t);
+    if (rb.getMotionState()) rb.getMotionState()->setWorldTransform(t);
+  }
+}
+
 void Impl::clean_pairs_of(btCollisionObject* o) {
   if (o->getBroadphaseHandle())
     dynamics.getPairCache()->cleanProxyFromPairs(o->getBroadphaseHandle(), &dispatcher);

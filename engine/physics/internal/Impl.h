@@ -258,6 +258,9 @@ struct Impl {
   void sync_transforms();
   void apply_body_inputs();
   void write_back();
+  // A continuous body that went through something solid this step is put back
+  // where it met it, so that the next step touches it instead of skipping it.
+  void stop_fast_bodies();
   void mark_collider_dirty(ColliderRec* r);
   void mark_body_dirty(BodyRec* r);
   void mark_family_dirty(SceneObject* root);
