@@ -6,6 +6,12 @@
 // with the character: whether trigger or not, it also reports contact begin,
 // stay and end with the scenery and bodies it touches to the behaviours on its
 // own object (the other side hears the character's capsule instead).
+//
+// A static collider may give way: a body striking it faster than its give-way
+// speed (closing along the contact normal) is not stopped by it in the step the
+// two first touch, and the strike is reported as a contact begin as usual. Whoever listens then
+// decides what the collider becomes (a loose body, a broken piece); one that
+// is still there on the next step stops bodies again, as any static collider.
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -33,11 +39,15 @@ struct ColliderShape {
 class Collider : public Component {
  public:
   Collider() = default;
-  Collider(const Collider& o) : Component(o), trigger_(o.trigger_) {}
+  Collider(const Collider& o)
+      : Component(o), trigger_(o.trigger_), give_way_speed_(o.give_way_speed_) {}
   ~Collider() override;
 
   bool is_trigger() const { return trigger_; }
   void set_trigger(bool trigger);
+  // m/s; 0 (the default) never gives way. Only static colliders give way.
+  float give_way_speed() const { return give_way_speed_; }
+  void set_give_way_speed(float metres_per_second);
   // The body this collider moves with: its own object's or the nearest ancestor's.
   RigidBody* attached_body() const;
   // World-space box around the collider.
@@ -61,7 +71,8 @@ class Collider : public Component {
  private:
   friend struct physics_internal::Impl;
   friend class PhysicsWorld;
-  bool trigger_ = false;  // reports overlaps, stops nothing
+  bool trigger_ = false;      // reports overlaps, stops nothing
+  float give_way_speed_ = 0;  // m/s, see above
   SimHandle<physics_internal::ColliderRec> rec_;
 };
 

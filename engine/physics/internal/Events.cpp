@@ -149,50 +149,100 @@ Collider* Impl::resolve(const btCollisionObject* o, int index) const {
   return r ? r->collider : nullptr;
 }
 
+void Impl::give_way_pair(btBroadphasePair& pair) {
+  if (!pair.m_algorithm) return;
+  auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  Actor* a0 = event_actor_of(o0);
+  Actor* a1 = event_actor_of(o1);
+  // The static side and the body striking it; a kinematic body pushes through nothing.
+  const bool first_static = a0->kind == ActorKind::Static;
+  Actor* scenery = first_static ? a0 : a1;
+  Actor* striker = first_static ? a1 : a0;
+  if (scenery->kind != ActorKind::Static || striker->kind != ActorKind::Body) return;
+  const float give_way = scenery->collider->collider->give_way_speed();
+  if (!(give_way > 0) || striker->body->body->is_kinematic()) return;
+  const btRigidBody& rb = *striker->body->rb;
+  btManifoldArray manifolds;
+  pair.m_algorithm->getAllContactManifolds(manifolds);
+  for (int i = 0; i < manifolds.size(); ++i) {
+    btPersistentManifold* m = manifolds[i];
+    const bool striker_is_a = m->getBody0() != scenery->collider->object.get();
+    float closing = 0;
+    for (int k = 0; k < m->getNumContacts(); ++k) {
+      const btManifoldPoint& pt = m->getContactPoint(k);
+      if (pt.getDistance() > kContactSlop) continue;
+      // The normal from the scenery towards the striker.
+      btVector3 out = striker_is_a ? pt.m_normalWorldOnB : -pt.m_normalWorldOnB;
+      btVector3 at = striker_is_a ? pt.getPositionWorldOnA() : pt.getPositionWorldOnB();
+      btVector3 v = rb.getVelocityInLocalPoint(at - rb.getCenterOfMassPosition());
+      closing = std::max(closing, float(-v.dot(out)));
+    }
+    if (closing <= give_way || m->getNumContacts() == 0) continue;
+    // Only the first step of a strike: a collider still there afterwards holds.
+    const btManifoldPoint& first = m->getContactPoint(0);
+    Collider* c0 = resolve(m->getBody0(), first.m_index0);
+    Collider* c1 = resolve(m->getBody1(), first.m_index1);
+    if (!c0 || !c1 || pair_index.count(c0 < c1 ? PairKey{c0, c1} : PairKey{c1, c0})) continue;
+    for (int k = 0; k < m->getNumContacts(); ++k) {
+      const btManifoldPoint& pt = m->getContactPoint(k);
+      gave_way.push_back({m->getBody0(), m->getBody1(), pt.m_index0, pt.m_index1,
+                          pt.getPositionWorldOnA(), pt.getPositionWorldOnB(), pt.m_normalWorldOnB,
+                          pt.getDistance()});
+    }
+    m->clearManifold();
+  }
+}
+
 void Impl::gather_and_deliver() {
   size_t count = 0;
   next_index.clear();
+  auto add_point = [&](const btCollisionObject* o0, const btCollisionObject* o1, int index0,
+                       int index1, const btVector3& on_a, const btVector3& on_b,
+                       const btVector3& normal_on_b, float distance) {
+    Actor* a0 = event_actor_of(o0);
+    Actor* a1 = event_actor_of(o1);
+    if (!a0 || !a1) return;
+    bool trigger_objects = a0->kind == ActorKind::Trigger || a1->kind == ActorKind::Trigger;
+    if (distance > (trigger_objects ? 0.0f : kContactSlop)) return;
+    Collider* c0 = resolve(o0, index0);
+    Collider* c1 = resolve(o1, index1);
+    if (!c0 || !c1 || c0 == c1) return;
+    bool swapped = c1 < c0;
+    PairKey key{swapped ? c1 : c0, swapped ? c0 : c1};
+    auto [it, added] = next_index.try_emplace(key, count);
+    if (added) {
+      if (count == next_pairs.size()) next_pairs.emplace_back();
+      Pair& p = next_pairs[count++];
+      p.key = key;
+      p.trigger = trigger_objects || c0->is_trigger() || c1->is_trigger();
+      p.dropped = false;
+      p.points.clear();
+      btVector3 at = (on_a + on_b) * 0.5f;
+      Vec3 v0 = velocity_at(*a0, at), v1 = velocity_at(*a1, at);
+      p.relative_velocity = swapped ? v0 - v1 : v1 - v0;
+    }
+    Pair& p = next_pairs[it->second];
+    if (p.trigger) return;
+    PairPoint point;
+    point.point = to_vec((on_a + on_b) * 0.5f);
+    Vec3 normal = to_vec(normal_on_b);  // from body1 towards body0
+    point.normal_on_b = swapped ? -normal : normal;
+    point.distance = distance;
+    p.points.push_back(point);
+  };
   int manifolds = dispatcher.getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-    int n = m->getNumContacts();
-    if (n == 0) continue;
-    const btCollisionObject* o0 = m->getBody0();
-    const btCollisionObject* o1 = m->getBody1();
-    Actor* a0 = event_actor_of(o0);
-    Actor* a1 = event_actor_of(o1);
-    if (!a0 || !a1) continue;
-    bool trigger_objects = a0->kind == ActorKind::Trigger || a1->kind == ActorKind::Trigger;
-    for (int k = 0; k < n; ++k) {
+    for (int k = 0; k < m->getNumContacts(); ++k) {
       const btManifoldPoint& pt = m->getContactPoint(k);
-      if (pt.getDistance() > (trigger_objects ? 0.0f : kContactSlop)) continue;
-      Collider* c0 = resolve(o0, pt.m_index0);
-      Collider* c1 = resolve(o1, pt.m_index1);
-      if (!c0 || !c1 || c0 == c1) continue;
-      bool swapped = c1 < c0;
-      PairKey key{swapped ? c1 : c0, swapped ? c0 : c1};
-      auto [it, added] = next_index.try_emplace(key, count);
-      if (added) {
-        if (count == next_pairs.size()) next_pairs.emplace_back();
-        Pair& p = next_pairs[count++];
-        p.key = key;
-        p.trigger = trigger_objects || c0->is_trigger() || c1->is_trigger();
-        p.dropped = false;
-        p.points.clear();
-        btVector3 at = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
-        Vec3 v0 = velocity_at(*a0, at), v1 = velocity_at(*a1, at);
-        p.relative_velocity = swapped ? v0 - v1 : v1 - v0;
-      }
-      Pair& p = next_pairs[it->second];
-      if (p.trigger) continue;
-      PairPoint point;
-      point.point = to_vec((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
-      Vec3 normal = to_vec(pt.m_normalWorldOnB);  // from body1 towards body0
-      point.normal_on_b = swapped ? -normal : normal;
-      point.distance = pt.getDistance();
-      p.points.push_back(point);
+      add_point(m->getBody0(), m->getBody1(), pt.m_index0, pt.m_index1, pt.getPositionWorldOnA(),
+                pt.getPositionWorldOnB(), pt.m_normalWorldOnB, pt.getDistance());
     }
   }
+  for (const GaveWayPoint& g : gave_way)
+    add_point(g.o0, g.o1, g.index0, g.index1, g.on_a, g.on_b, g.normal_on_b, g.distance);
+  gave_way.clear();
   // Triggers found overlapping by the pair pass.
   for (const TriggerHit& h : trigger_hits) {
     Collider* c0 = h.a->collider;
