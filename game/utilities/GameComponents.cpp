@@ -24,6 +24,7 @@
 #include "game/utilities/OutOfWorldRecovery.h"
 #include "game/utilities/TimeDestroyObj.h"
 #include "game/utilities/TriggerRelay.h"
+#include "game/utilities/UtilityComponents.h"
 #include "game/vehicles/CarController.h"
 #include "game/weapons/Pounch_Hit.h"
 #include "game/weapons/WeaponPickupSpot.h"
@@ -63,6 +64,7 @@ void register_game_components() {
   r.add<ScreenFade>();
   register_population_components();
   register_vehicle_components();
+  register_utility_components();
 }
 
 }  // namespace game
