@@ -61,7 +61,6 @@ void PhysicsWorld::physics_step(World&, float step_seconds) {
     b->pre_com = b->rb->getCenterOfMassPosition();
   }
   m.trigger_hits.clear();
-  m.gave_way.clear();
   m.dynamics.stepSimulation(step_seconds, 0, step_seconds);
   ++step_count_;
   m.write_back();

@@ -3,8 +3,9 @@
 // while a camera sees it, it becomes a loose body of `MaxMass` or is replaced
 // by its broken version, and joins the restore list on the main camera, which
 // puts it back whole once the camera is far away. While it could break, its
-// collider gives way to a strike above `NeedHitPower`: the car that hits it
-// keeps its speed into the loose prop instead of stopping as at a wall.
+// collider gives way to a strike above `NeedHitPower` as a free body of
+// `MaxMass` would: the car that hits it loses that share of its speed and
+// drives on, instead of stopping as at a wall.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
@@ -46,7 +47,8 @@ class ObjectTaggedDamage : public engine::Behaviour {
  private:
   bool can_break() const;
   void arm();  // the colliders give way only while a strike would break it
-  void loosen();
+  void loosen(const engine::Contact& c);
+  engine::Vec3 throw_velocity(const engine::Contact& c);
   void replace_by_broken();
   void join_restore_list();
   bool saved_ = false;

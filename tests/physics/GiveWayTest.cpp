@@ -13,7 +13,7 @@ class GiveWayTest : public PhysicsFixture {
   // A 1000 kg block sliding without gravity at `speed` m/s along +x towards a post.
   void strike(float speed, float give_way) {
     post = box("Post", {3, 0, 0}, {0.3f, 3, 0.3f}, 0);
-    post->get_component<BoxCollider>()->set_give_way_speed(give_way);
+    post->get_component<BoxCollider>()->set_give_way(give_way, 100);
     heard = post->add_component<Listener>();
     block = box("Block", {0, 0, 0}, {2, 1, 1}, 1000);
     body = block->get_component<RigidBody>();
@@ -34,15 +34,21 @@ TEST_F(GiveWayTest, AStrikeAboveTheSpeedIsReportedAndNotStopped) {
   EXPECT_EQ(c.object, block);
   EXPECT_NEAR(c.relative_velocity.x, 20, 0.5f) << "the strike's speed as it came";
   EXPECT_FALSE(c.contacts.empty());
-  EXPECT_GT(body->velocity().x, 19) << "the post gave way: the block kept its speed";
+  // It met the post as a free 100 kg: 20 × 1000 / 1100 = 18.2 m/s, not stopped.
+  EXPECT_NEAR(body->velocity().x, 18.2f, 0.6f) << "the post gave way";
 }
 
-// What a breakable post does: on the strike it becomes a loose body of its own mass.
+// What a breakable post does: on the strike it becomes a loose body of its give-way
+// mass, going on with the block that struck it.
 class Loosens : public Behaviour {
   ENGINE_COMPONENT(Loosens)
  public:
-  void on_contact_begin(const Contact&) override {
-    if (!object().get_component<RigidBody>()) object().add_component<RigidBody>()->set_mass(100);
+  void on_contact_begin(const Contact& c) override {
+    if (object().get_component<RigidBody>() || !c.body) return;
+    auto* b = object().add_component<RigidBody>();
+    b->set_mass(100);
+    b->set_use_gravity(false);
+    b->set_velocity(c.body->velocity());
   }
 };
 
@@ -50,10 +56,9 @@ TEST_F(GiveWayTest, APostMadeLooseByTheStrikeTakesOnlyItsShareOfTheSpeed) {
   strike(20, 10);
   post->add_component<Loosens>();
   simulate(1);
-  // 1000 kg meeting 100 kg at rest, sticking together: 20 × 1000 / 1100 = 18.2 m/s.
-  EXPECT_GT(body->velocity().x, 16.5f);
-  EXPECT_LT(body->velocity().x, 19.8f) << "the post took some of it";
-  EXPECT_GT(post->get_component<RigidBody>()->velocity().x, 10) << "the post was thrown ahead";
+  // 1000 kg meeting 100 kg at rest, going on together: 20 × 1000 / 1100 = 18.2 m/s, once.
+  EXPECT_NEAR(body->velocity().x, 18.2f, 0.6f) << "the post took its share, and only once";
+  EXPECT_GT(post->get_component<RigidBody>()->velocity().x, 17) << "the post goes on ahead";
 }
 
 struct Held {
@@ -80,13 +85,15 @@ TEST_F(GiveWayTest, APostStillStandingAfterTheStrikeHoldsTheBlock) {
   EXPECT_LT(body->velocity().x, 1.0f);
 }
 
-TEST_F(GiveWayTest, ANegativeOrNonFiniteSpeedIsRefusedAndTheLastKept) {
+TEST_F(GiveWayTest, ANegativeOrNonFiniteSpeedOrNoMassIsRefusedAndTheLastKept) {
   post = box("Post", {3, 0, 0}, {0.3f, 3, 0.3f}, 0);
   auto* c = post->get_component<BoxCollider>();
-  c->set_give_way_speed(12);
-  c->set_give_way_speed(-1);
-  c->set_give_way_speed(std::numeric_limits<float>::quiet_NaN());
+  c->set_give_way(12, 80);
+  c->set_give_way(-1, 80);
+  c->set_give_way(std::numeric_limits<float>::quiet_NaN(), 80);
+  c->set_give_way(12, 0);
   EXPECT_EQ(c->give_way_speed(), 12);
+  EXPECT_EQ(c->give_way_mass(), 80);
 }
 
 }  // namespace

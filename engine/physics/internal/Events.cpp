@@ -18,6 +18,9 @@ namespace {
 // Bullet keeps points a little apart as touching; beyond this they are not.
 constexpr float kContactSlop = 0.01f;
 
+// A point of a strike a collider gives way to: softened, and not pushed out of.
+constexpr int kGiveWayFlags = BT_CONTACT_FLAG_HAS_CONTACT_CFM | BT_CONTACT_FLAG_HAS_CONTACT_ERP;
+
 enum Phase { kBegin = 0, kStay = 1, kEnd = 2 };
 
 // Impl::listeners: who hears about a collider.
@@ -160,37 +163,51 @@ void Impl::give_way_pair(btBroadphasePair& pair) {
   Actor* scenery = first_static ? a0 : a1;
   Actor* striker = first_static ? a1 : a0;
   if (scenery->kind != ActorKind::Static || striker->kind != ActorKind::Body) return;
-  const float give_way = scenery->collider->collider->give_way_speed();
-  if (!(give_way > 0) || striker->body->body->is_kinematic()) return;
+  const Collider& yielding = *scenery->collider->collider;
+  if (!(yielding.give_way_speed() > 0) || striker->body->body->is_kinematic()) return;
   const btRigidBody& rb = *striker->body->rb;
   btManifoldArray manifolds;
   pair.m_algorithm->getAllContactManifolds(manifolds);
+  // A compound body meets the collider with one manifold per part: the strike is all of them.
+  // Every point Bullet keeps counts, those just short of touching too: the solver would
+  // stop the body at them as well.
+  float closing = 0;
+  int points = 0;
+  bool touching_before = false;
   for (int i = 0; i < manifolds.size(); ++i) {
-    btPersistentManifold* m = manifolds[i];
+    const btPersistentManifold* m = manifolds[i];
     const bool striker_is_a = m->getBody0() != scenery->collider->object.get();
-    float closing = 0;
     for (int k = 0; k < m->getNumContacts(); ++k) {
       const btManifoldPoint& pt = m->getContactPoint(k);
-      if (pt.getDistance() > kContactSlop) continue;
-      // The normal from the scenery towards the striker.
       btVector3 out = striker_is_a ? pt.m_normalWorldOnB : -pt.m_normalWorldOnB;
       btVector3 at = striker_is_a ? pt.getPositionWorldOnA() : pt.getPositionWorldOnB();
       btVector3 v = rb.getVelocityInLocalPoint(at - rb.getCenterOfMassPosition());
       closing = std::max(closing, float(-v.dot(out)));
+      ++points;
+      // Only the first step of a strike: a collider still there afterwards holds.
+      Collider* c0 = resolve(m->getBody0(), pt.m_index0);
+      Collider* c1 = resolve(m->getBody1(), pt.m_index1);
+      touching_before |=
+          !c0 || !c1 || pair_index.count(c0 < c1 ? PairKey{c0, c1} : PairKey{c1, c0}) != 0;
     }
-    if (closing <= give_way || m->getNumContacts() == 0) continue;
-    // Only the first step of a strike: a collider still there afterwards holds.
-    const btManifoldPoint& first = m->getContactPoint(0);
-    Collider* c0 = resolve(m->getBody0(), first.m_index0);
-    Collider* c1 = resolve(m->getBody1(), first.m_index1);
-    if (!c0 || !c1 || pair_index.count(c0 < c1 ? PairKey{c0, c1} : PairKey{c1, c0})) continue;
+  }
+  if (points == 0) return;
+  const bool soften = !touching_before && closing > yielding.give_way_speed();
+  // Each point's softness adds the inverse mass: shared over all the points, the body meets
+  // one free mass. No push out of the overlap: a free body would not push back.
+  const btScalar cfm = btScalar(points) * step_seconds / yielding.give_way_mass();
+  for (int i = 0; i < manifolds.size(); ++i) {
+    btPersistentManifold* m = manifolds[i];
     for (int k = 0; k < m->getNumContacts(); ++k) {
-      const btManifoldPoint& pt = m->getContactPoint(k);
-      gave_way.push_back({m->getBody0(), m->getBody1(), pt.m_index0, pt.m_index1,
-                          pt.getPositionWorldOnA(), pt.getPositionWorldOnB(), pt.m_normalWorldOnB,
-                          pt.getDistance()});
+      btManifoldPoint& pt = m->getContactPoint(k);
+      if (soften) {
+        pt.m_contactPointFlags |= kGiveWayFlags;
+        pt.m_contactCFM = cfm;
+        pt.m_contactERP = 0;
+      } else {
+        pt.m_contactPointFlags &= ~kGiveWayFlags;
+      }
     }
-    m->clearManifold();
   }
 }
 
@@ -199,12 +216,13 @@ void Impl::gather_and_deliver() {
   next_index.clear();
   auto add_point = [&](const btCollisionObject* o0, const btCollisionObject* o1, int index0,
                        int index1, const btVector3& on_a, const btVector3& on_b,
-                       const btVector3& normal_on_b, float distance) {
+                       const btVector3& normal_on_b, float distance, bool strike) {
     Actor* a0 = event_actor_of(o0);
     Actor* a1 = event_actor_of(o1);
     if (!a0 || !a1) return;
     bool trigger_objects = a0->kind == ActorKind::Trigger || a1->kind == ActorKind::Trigger;
-    if (distance > (trigger_objects ? 0.0f : kContactSlop)) return;
+    // A strike given way to is reported even from just short of touching.
+    if (!strike && distance > (trigger_objects ? 0.0f : kContactSlop)) return;
     Collider* c0 = resolve(o0, index0);
     Collider* c1 = resolve(o1, index1);
     if (!c0 || !c1 || c0 == c1) return;
@@ -237,12 +255,10 @@ void Impl::gather_and_deliver() {
     for (int k = 0; k < m->getNumContacts(); ++k) {
       const btManifoldPoint& pt = m->getContactPoint(k);
       add_point(m->getBody0(), m->getBody1(), pt.m_index0, pt.m_index1, pt.getPositionWorldOnA(),
-                pt.getPositionWorldOnB(), pt.m_normalWorldOnB, pt.getDistance());
+                pt.getPositionWorldOnB(), pt.m_normalWorldOnB, pt.getDistance(),
+                (pt.m_contactPointFlags & kGiveWayFlags) != 0);
     }
   }
-  for (const GaveWayPoint& g : gave_way)
-    add_point(g.o0, g.o1, g.index0, g.index1, g.on_a, g.on_b, g.normal_on_b, g.distance);
-  gave_way.clear();
   // Triggers found overlapping by the pair pass.
   for (const TriggerHit& h : trigger_hits) {
     Collider* c0 = h.a->collider;

@@ -149,17 +149,6 @@ struct TriggerHit {
   ColliderRec* b = nullptr;
 };
 
-// A point of a strike that a static collider gave way to (Collider::give_way_speed):
-// taken out of the step's solve, reported like any other contact point.
-struct GaveWayPoint {
-  const btCollisionObject* o0 = nullptr;
-  const btCollisionObject* o1 = nullptr;
-  int index0 = -1, index1 = -1;
-  btVector3 on_a{0, 0, 0}, on_b{0, 0, 0};
-  btVector3 normal_on_b{0, 1, 0};
-  float distance = 0;
-};
-
 // Extra rules for casts made on behalf of a controller or a wheel.
 struct QueryFilter {
   LayerMask mask = LayerMask::all();
@@ -239,7 +228,6 @@ struct Impl {
   std::vector<Pair> ended_pairs;
   std::vector<uint8_t> phases;           // begin or stay, for each of `pairs`
   std::vector<TriggerHit> trigger_hits;  // filled by the pair pass, read by gather_and_deliver
-  std::vector<GaveWayPoint> gave_way;    // likewise: strikes that went unsolved this step
   // Colliders that move with a character and no body (a figure's feet): the
   // character's capsule does their colliding, so their contacts are found apart.
   std::vector<ColliderRec*> carried;
@@ -300,7 +288,8 @@ struct Impl {
   // pair to Bullet's contact test.
   bool trigger_pair(btBroadphasePair& pair, btCollisionDispatcher& d);
   // After the pair's narrow phase: a static collider struck harder than its give-way
-  // speed has the strike's points taken out of this step's solve (Events.cpp).
+  // speed has the strike's points softened to those of a free body of its give-way
+  // mass for this step's solve (Events.cpp).
   void give_way_pair(btBroadphasePair& pair);
   void gather_and_deliver();
   // Appends the touching pairs of listened-to carried colliders (Carried.cpp).
