@@ -82,6 +82,7 @@ void ObjectTaggedDamage::on_contact_begin(const engine::Contact& c) {
     shown->set_position(object().position());
     shown->set_active(true);
   }
+  arm();
 }
 
 void ObjectTaggedDamage::loosen(const engine::Contact& c) {
