@@ -28,17 +28,19 @@ TEST_F(LeftCars, ThreeLeftCarsGoOnceThePlayerHasWalked300MetresAway) {
   // Walking up the street, away from them: each is there until he is 150 m off.
   std::map<const engine::SceneObject*, float> last_seen_at;  // metres from him
   script("+1 joystick MoveJoy 0 1\n+2 click BtnSpeed");      // and running
-  ASSERT_TRUE(run_until(
-      200,
-      [&] {
-        for (const auto& [car, metres] : last_seen_at)
-          if (std::none_of(left.begin(), left.end(), [&](const auto& r) { return r.get() == car; }))
-            EXPECT_GT(metres, 148) << "a car went while he was near";
-        last_seen_at.clear();
-        for (engine::SceneObject* car : still_left())
-          last_seen_at[car] = engine::distance(car->position(), player_obj->position());
-        return engine::distance(player_obj->position(), start) > 300;
-      }))
+  ASSERT_TRUE(run_until(200,
+                        [&] {
+                          for (const auto& [car, metres] : last_seen_at)
+                            if (std::none_of(left.begin(), left.end(),
+                                             [&](const auto& r) { return r.get() == car; })) {
+                              EXPECT_GT(metres, 148) << "a car went while he was near";
+                            }
+                          last_seen_at.clear();
+                          for (engine::SceneObject* car : still_left())
+                            last_seen_at[car] =
+                                engine::distance(car->position(), player_obj->position());
+                          return engine::distance(player_obj->position(), start) > 300;
+                        }))
       << "walked 300 m; got " << engine::distance(player_obj->position(), start);
   script("+1 joystick MoveJoy 0 0");
   simulate(0.5f);
