@@ -176,5 +176,33 @@ TEST_F(BreakableProps, AtEightyTheyFallOneByOneAndTheCarDrivesOnThenTheyStandAga
   EXPECT_EQ(watch->total_violations(), 0) << watch->summary();
 }
 
+// The case: a lamp post at full speed no longer stops the car dead like a wall.
+TEST_F(BreakableProps, AtFullSpeedALampPostTakesItsShareAndTheCarGoesOn) {
+  take(*car);
+  ahead = car->object().forward();
+  stand_in_lane("Lamp_", 300);
+  strikes = car->object().add_component<Strikes>();
+  script("+1 press BtnGas");
+  float last = speed(), before = -1, after = -1;
+  uint64_t struck_at = 0;
+  ASSERT_TRUE(run_until(30, [&] {
+    const uint64_t now = world.time().frame_count;
+    if (!struck_at && strikes->first.count(&row[0].prop->object())) {
+      struck_at = now;
+      before = last;
+    }
+    if (struck_at && now >= struck_at + 2) after = speed();
+    last = speed();
+    return after >= 0;
+  })) << "the car reached the lamp post";
+  EXPECT_GT(before, 120) << "at full speed";
+  EXPECT_GT(after, before * 0.8f) << "not stopped like at a wall";
+  EXPECT_LT(after, before - 1) << "it took its share";
+  EXPECT_TRUE(down(row[0]));
+  simulate(2);
+  EXPECT_GT(speed(), 60) << "and the car drives on";
+  EXPECT_EQ(watch->total_violations(), 0) << watch->summary();
+}
+
 }  // namespace
 }  // namespace scenario
