@@ -1,15 +1,22 @@
 // The small scene object behaviours: removal beyond a distance from the player,
-// timed hiding of a part knocked off a car, fading out, trigger switches.
+// timed hiding of a part knocked off a car, fading out, trigger switches,
+// spinning, world-axis rotation and impact sounds.
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Contact.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/utilities/FadeDeactive.h"
+#include "game/utilities/Helecopter_Rot.h"
 #include "game/utilities/ObjectDestroyDist.h"
+#include "game/utilities/ObjectHitSounds.h"
 #include "game/utilities/ObjectTagActiveDeactive.h"
+#include "game/utilities/TestRotaton_CustPoint.h"
 #include "game/utilities/TimerDeactiveObjCs.h"
 #include "tests/game/GameFixture.h"
 
@@ -217,6 +224,81 @@ TEST_F(SceneUtilities, ASwitchWithNothingSetSkipsQuietly) {
   sw->on_trigger_enter({visitor->add_component<engine::BoxCollider>(), nullptr});
   frame();
   EXPECT_FALSE(gone("Gate"));
+}
+
+// ---- Spinning, world-axis rotation, impact sounds
+// ------------------------------------------------
+
+TEST_F(SceneUtilities, ARotorTurnsAtItsRateAboutItsOwnAxes) {
+  SceneObject* rotor = world.create_object("Rotor");
+  rotor->add_component<game::Helecopter_Rot>()->RotAngls = {0, 90, 0};
+  simulate(1);
+  EXPECT_NEAR(engine::angle_between(rotor->rotation(), engine::quat_from_euler({0, 90, 0})), 0, 2);
+}
+
+TEST_F(SceneUtilities, AChildHoldsItsWorldAxisRotationWhateverItsParentDoes) {
+  SceneObject* parent = world.create_object("Crane");
+  parent->set_rotation(engine::quat_from_euler({0, 90, 30}));
+  SceneObject* hook = parent->add_child("Hook");
+  auto* hold = hook->add_component<game::TestRotaton_CustPoint>();
+  hold->parentObj = parent;
+  frame();
+  EXPECT_NEAR(engine::angle_between(hook->rotation(), engine::quat_from_euler({0, 20, 0})), 0,
+              0.1f);
+  parent->set_rotation(engine::quat_from_euler({10, -45, 0}));
+  frame();
+  EXPECT_NEAR(engine::angle_between(hook->rotation(), engine::quat_from_euler({0, 20, 0})), 0,
+              0.1f);
+}
+
+class HitSounds : public SceneUtilities {
+ protected:
+  HitSounds() {
+    tpl = world.create_template("Clank");
+    tpl->add_component<engine::AudioSource>();
+    box = world.create_object("Barrel");
+    sounds = box->add_component<game::ObjectHitSounds>();
+    sounds->HitSparcSounds = tpl;
+    sounds->HitSounds = {clip(0.3f), clip(0.4f)};
+  }
+  // A quiet clip `seconds` long.
+  static std::shared_ptr<engine::AudioClip> clip(float seconds) {
+    return engine::AudioClip::from_samples(std::vector<float>(size_t(seconds * 8000), 0), 8000, 1);
+  }
+  void knock(Vec3 at) {
+    engine::Contact c;
+    c.contacts.push_back({at, {0, 1, 0}, 0});
+    sounds->on_contact_begin(c);
+  }
+  int playing() const {
+    int n = 0;
+    for (SceneObject* o : world.objects())
+      if (o->name().rfind("Clank", 0) == 0 && !o->destroying())
+        if (auto* s = o->get_component<engine::AudioSource>(); s && s->clip) ++n;
+    return n;
+  }
+  SceneObject* tpl = nullptr;
+  SceneObject* box = nullptr;
+  game::ObjectHitSounds* sounds = nullptr;
+};
+
+TEST_F(HitSounds, EachKnockPlaysOneOfItsSoundsWhereItStruckAndTheSoundGoesWhenOver) {
+  knock({1, 2, 3});
+  knock({4, 0, 0});
+  EXPECT_EQ(playing(), 2);
+  EXPECT_NE(world.find_by_name("Clank"), nullptr);
+  EXPECT_EQ(world.find_by_name("Clank")->position(), Vec3(1, 2, 3));
+  simulate(1.5f);
+  EXPECT_EQ(playing(), 0) << "the sound objects were removed";
+}
+
+TEST_F(HitSounds, WithoutSoundsOrATemplateAKnockIsSilent) {
+  sounds->HitSounds.clear();
+  knock({1, 2, 3});
+  sounds->HitSounds = {clip(0.3f)};
+  sounds->HitSparcSounds = nullptr;
+  knock({1, 2, 3});
+  EXPECT_EQ(world.find_by_name("Clank"), nullptr);
 }
 
 }  // namespace
