@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/DemoFight.h"
+#include "app/DemoProps.h"
 #include "app/RouteDriver.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -55,6 +56,7 @@ class DemoPilot : public engine::Behaviour {
   float driven_m = 0;
   int cars_in_view = 0;         // traffic cars a camera saw within 120 m, summed over the pictures
   int pedestrians_in_view = 0;  // the same for pedestrians within 60 m
+  std::string shots_dir;        // where the pictures go
 
   void on_frame() override {
     input_ = world().system<engine::InputSystem>();
@@ -219,6 +221,7 @@ class DemoPilot : public engine::Behaviour {
     if (!car || !body) return give_up(f, "the car has no body");
     if (!driver_.has_route()) plan_loop(car->position(), car->forward());
     float kmh = glm::length(body->velocity()) * 3.6f;
+    props_.step(world(), *car, kmh, f, shots_dir);
     if (!driver_.done() && t < 6000) {
       driver_.drive(world(), *input_, *car, kmh);
     } else if (!stopping_) {
@@ -280,6 +283,7 @@ class DemoPilot : public engine::Behaviour {
   RouteDriver driver_;     // round the block, once seated
   bool stopping_ = false;  // the drive is over: braking to a stop
   DemoFight fight_;        // once parked
+  DemoProps props_;        // a bin knocked flying on the drive
 };
 
 // A body lies on the ground: a figure (it has hips) in the bodies' layer that is no living
@@ -300,13 +304,13 @@ int bodies_lying(engine::World& world) {
 }  // namespace
 
 std::string DemoSummary::line() const {
-  char buf[320];
+  char buf[400];
   std::snprintf(buf, sizeof buf,
                 "demo: walked %.1f m, drove %.1f m, %d frames, median frame %.3f ms, %d "
                 "screenshots; in view at the pictures: %d traffic cars, %d pedestrians; shots "
-                "%d, hits %d, bodies %d",
+                "%d, hits %d, bodies %d, props broken %d",
                 walked_m, driven_m, frames, median_frame_ms, screenshots, cars_in_view,
-                pedestrians_in_view, shots, hits, bodies);
+                pedestrians_in_view, shots, hits, bodies, props_broken);
   return watch.empty() ? std::string(buf) : std::string(buf) + "; watch: " + watch;
 }
 
@@ -316,7 +320,7 @@ void start_demo(engine::World& world, const std::string& shots_dir) {
   if (ec) engine::log::error("demo: cannot make the screenshot folder " + shots_dir);
   engine::SceneObject* pilot = world.create_object("DemoPilot");
   world.keep_across_loads(pilot);
-  pilot->add_component<DemoPilot>();
+  pilot->add_component<DemoPilot>()->shots_dir = shots_dir;
   auto* render = world.system<engine::RenderSystem>();
   if (!render || !render->gl_available()) {
     engine::log::warn("demo: no GL context, so no screenshots");
@@ -344,6 +348,7 @@ DemoSummary finish_demo(engine::World& world, double median_frame_ms) {
   s.shots = static_cast<int>(world.metrics().get("weapons.shots"));
   s.hits = static_cast<int>(world.metrics().get("weapons.hits"));
   s.bodies = bodies_lying(world);
+  s.props_broken = static_cast<int>(world.metrics().get("props_broken"));
   auto* render = world.system<engine::RenderSystem>();
   if (render && render->gl_available())
     for (int f : kShotFrames)

@@ -24,10 +24,11 @@ struct DemoSummary {
   // frames the pictures are taken at.
   int cars_in_view = 0;
   int pedestrians_in_view = 0;
-  int shots = 0;      // shots fired in the whole run (the run report's "weapons.shots")
-  int hits = 0;       // of them, those that struck a person ("weapons.hits")
-  int bodies = 0;     // dead bodies lying in the world when the run ends
-  std::string watch;  // what the world watch found ("no violations", or each broken rule)
+  int shots = 0;         // shots fired in the whole run (the run report's "weapons.shots")
+  int hits = 0;          // of them, those that struck a person ("weapons.hits")
+  int bodies = 0;        // dead bodies lying in the world when the run ends
+  int props_broken = 0;  // street props knocked loose or broken ("props_broken")
+  std::string watch;     // what the world watch found ("no violations", or each broken rule)
   std::string line() const;
 };
 

@@ -6,6 +6,7 @@
 #include "content/attach/CombatAttach.h"
 #include "content/attach/HitAttach.h"
 #include "content/attach/PlayerAttach.h"
+#include "content/attach/PropsAttach.h"
 #include "content/attach/WorldEdgeAttach.h"
 #include "content/city/CityLogicData.h"
 #include "content/parts/Parts.h"
@@ -75,8 +76,9 @@ void attach_city_scene(engine::World& world, const CityPartObjects& city) {
   for (engine::SceneObject* j : city.intersections)
     if (j) attach_intersection(j);
   attach_city_water(world, city.water);
+  attach_breakable_props(world, city);
   // LightPosInfos
-  // on every lamp position; ObjectTaggedDamage on the props; EnterExit_Scnes on the doors;
+  // on every lamp position; EnterExit_Scnes on the doors;
   // ActiveDeactiveScenes on the seams; WaterSetFloater on the canal volume; the sign
   // behaviours and the lightmap switchers on their objects.
 }

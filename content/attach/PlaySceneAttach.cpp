@@ -3,6 +3,7 @@
 #include "content/attach/PopulationAttach.h"
 #include "content/attach/VehicleAttach.h"
 #include "content/attach/WorldEdgeAttach.h"
+#include "game/utilities/ArrayActiveDistanse_Cs.h"
 
 namespace content {
 
@@ -11,6 +12,8 @@ void attach_play_scene(engine::World& world, const PlaySceneParts& parts) {
   attach_cars_controller(world, parts);
   attach_population_play_scene(world, parts);
   attach_world_edge(world, parts);
+  // The restore list of knocked-over props waits on the main camera until a prop needs it.
+  if (parts.main_camera) game::restore_list_on(*parts.main_camera);
   // GameState, MonyCount and AdManager go on the game-state object; AiControl on the
   // population object (its first-population lists are on CityLogic's PopulationLists);
   // CarController and MotorController on the two controller objects; Player, PlayerHelp,

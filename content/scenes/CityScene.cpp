@@ -338,7 +338,6 @@ void add_props(engine::World& w, SceneObject* root, const CityLayout& c, CityPar
     auto* m = o->add_component<CityMarkerData>();
     m->kind = "Prop";
     m->value = kKinds[p.kind];
-    if (p.kind < 2) parts::rigid_body(o, p.kind == 0 ? 30.0f : 50.0f, true);
     parts::box_collider(o, sizes[p.kind], {0, sizes[p.kind].y * 0.5f, 0});
     parts::box_visual(o, sizes[p.kind], {0, sizes[p.kind].y * 0.5f, 0}, colours[p.kind]);
     if (p.kind == 3) {

@@ -80,6 +80,15 @@ void Collider::shape_changed() {
   if (rec_) rec_->impl->collider_changed(this);
 }
 
+void Collider::set_give_way(float metres_per_second, float kg) {
+  if (!accept_input(
+          is_finite(metres_per_second) && metres_per_second >= 0 && is_finite(kg) && kg > 0,
+          "set_give_way"))
+    return;
+  give_way_speed_ = metres_per_second;
+  give_way_mass_ = kg;
+}
+
 void Collider::set_trigger(bool trigger) {
   if (trigger == trigger_) return;
   trigger_ = trigger;
@@ -165,6 +174,8 @@ Aabb Collider::bounds() const {
 
 void Collider::list_fields(FieldList& f) {
   f.add("is_trigger", trigger_);
+  f.add("give_way_speed", give_way_speed_);
+  f.add("give_way_mass", give_way_mass_);
 }
 
 // ---- Shapes -------------------------------------------------------------------------------

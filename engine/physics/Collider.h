@@ -6,6 +6,13 @@
 // with the character: whether trigger or not, it also reports contact begin,
 // stay and end with the scenery and bodies it touches to the behaviours on its
 // own object (the other side hears the character's capsule instead).
+//
+// A static collider may give way: a body striking it faster than its give-way
+// speed (closing along the contact normal) meets it, in the step the two first
+// touch, as if it were a free body of its give-way mass, and the strike is
+// reported as a contact begin as usual. Whoever listens then decides what the
+// collider becomes (a loose body of that mass, a broken piece); one that is
+// still static on the next step stops bodies again, as any static collider.
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -33,11 +40,19 @@ struct ColliderShape {
 class Collider : public Component {
  public:
   Collider() = default;
-  Collider(const Collider& o) : Component(o), trigger_(o.trigger_) {}
+  Collider(const Collider& o)
+      : Component(o),
+        trigger_(o.trigger_),
+        give_way_speed_(o.give_way_speed_),
+        give_way_mass_(o.give_way_mass_) {}
   ~Collider() override;
 
   bool is_trigger() const { return trigger_; }
   void set_trigger(bool trigger);
+  // m/s and kg; a speed of 0 (the default) never gives way. Only static colliders give way.
+  float give_way_speed() const { return give_way_speed_; }
+  float give_way_mass() const { return give_way_mass_; }
+  void set_give_way(float metres_per_second, float kg);
   // The body this collider moves with: its own object's or the nearest ancestor's.
   RigidBody* attached_body() const;
   // World-space box around the collider.
@@ -61,7 +76,9 @@ class Collider : public Component {
  private:
   friend struct physics_internal::Impl;
   friend class PhysicsWorld;
-  bool trigger_ = false;  // reports overlaps, stops nothing
+  bool trigger_ = false;      // reports overlaps, stops nothing
+  float give_way_speed_ = 0;  // m/s, see above
+  float give_way_mass_ = 1;   // kg, see above
   SimHandle<physics_internal::ColliderRec> rec_;
 };
 

@@ -24,6 +24,7 @@
 #include "game/utilities/OutOfWorldRecovery.h"
 #include "game/utilities/TimeDestroyObj.h"
 #include "game/utilities/TriggerRelay.h"
+#include "game/utilities/UtilityComponents.h"
 #include "game/vehicles/CarController.h"
 #include "game/vehicles/GetHitCars.h"
 #include "game/weapons/Bullet_Spark.h"
@@ -69,6 +70,7 @@ void register_game_components() {
   r.add<ScreenFade>();
   register_population_components();
   register_vehicle_components();
+  register_utility_components();
 }
 
 }  // namespace game

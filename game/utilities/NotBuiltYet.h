@@ -24,7 +24,6 @@
   X(MonyCount, "money")                                           \
   X(Motor_controller_Infos, "the motorbike's record")             \
   X(MotorController, "the motorbike's driving model")             \
-  X(ObjectDestroyDist, "removal of far-away objects")             \
   X(Pointers_Look, "the objective pointer")                       \
   X(ReportCar, "the stolen-car report")                           \
   X(SunRotate_Cs, "the sun and the clock")

@@ -9,6 +9,7 @@
 #include "game/gamestate/GameState.h"
 #include "game/player/FreeCameraPlayer.h"
 #include "game/player/Player.h"
+#include "game/utilities/ObjectDestroyDist.h"
 #include "game/utilities/Partner.h"
 #include "game/vehicles/CarDoorsInfo.h"
 #include "game/vehicles/CarParts.h"
@@ -25,8 +26,9 @@ using engine::WheelCollider;
 
 namespace {
 
-constexpr float kBaseFieldOfView = 45;  // degrees at a standstill and on foot
-constexpr int kTorqueWheels = 4;        // only the first four wheels take torque
+constexpr float kBaseFieldOfView = 45;        // degrees at a standstill and on foot
+constexpr float kAbandonedCarDistance = 150;  // metres from the player at which a left car goes
+constexpr int kTorqueWheels = 4;              // only the first four wheels take torque
 
 nlohmann::json colors_to_json(const std::vector<engine::Color>& list) {
   nlohmann::json arr = nlohmann::json::array();
@@ -530,13 +532,12 @@ void CarController::RemoveExirParametrs() {
 
 void CarController::release_distance_destroy(SceneObject* car, bool enable) {
   if (!car) return;
-  if (auto* far = find_partner(car, not_built::ObjectDestroyDist)) {
+  if (auto* far = car->get_component<ObjectDestroyDist>()) {
     far->set_enabled(enable);
     return;
   }
-  if (!enable) return;
   // An abandoned car is removed once far away.
-  add_partner(*car, not_built::ObjectDestroyDist);
+  if (enable) destroy_when_far(*car, kAbandonedCarDistance);
 }
 
 void CarController::EnterCar() {
@@ -547,7 +548,7 @@ void CarController::EnterCar() {
   if (!FreeCamObj) FreeCamObj = world().find_with_tag("Cam");
   FreeCameraPlayer* cam = FreeCamObj ? FreeCamObj->get_component<FreeCameraPlayer>() : nullptr;
   freeCameraPlayerScript = cam;
-  if (auto* far = find_partner(car, not_built::ObjectDestroyDist)) far->set_enabled(false);
+  release_distance_destroy(car, false);
 
   CarsInfoControllerSc = car ? car->get_component<CarsInfoController>() : nullptr;
   if (big_car()) {
@@ -573,7 +574,7 @@ void CarController::EnterCar() {
     set_partner_ref(dmg, "HitSparcSounds", HitSparcSounds.get());
   }
   if (CarsInfoControllerSc) CarsInfoControllerSc->InCar = true;
-  remove_partner(car, not_built::ObjectDestroyDist);
+  if (auto* far = car ? car->get_component<ObjectDestroyDist>() : nullptr) world().destroy(far);
   if (car) car->set_tag("Car");
   if (GameStateSc) GameStateSc->PlayerCarDriver = car;
 

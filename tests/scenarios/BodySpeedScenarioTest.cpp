@@ -10,6 +10,7 @@
 #include "game/population/AiControl.h"
 #include "game/population/CarAiBasic.h"
 #include "game/vehicles/CarsInfoController.h"
+#include "game/weapons/ObjectTaggedDamage.h"
 #include "tests/scenarios/PlayRun.h"
 
 namespace {
@@ -41,9 +42,11 @@ TEST_F(BodySpeed, TheFirstSecondsOfPlayThrowNoBody) {
   for (int i = 0; i < 4 * 60; ++i) {
     world.tick(options.frame_seconds);
     top = std::max(top, fastest_body());
+    // The props stand without a body of their own until a car knocks one loose.
     int now = 0;
-    for (auto* b : world.find_components<engine::RigidBody>())
-      now += b->live() && b->is_kinematic() && b->object().name().rfind("Prop_", 0) == 0;
+    for (auto* p : world.find_components<game::ObjectTaggedDamage>())
+      now += p->object().name().rfind("Prop_", 0) == 0 &&
+             !p->object().get_component<engine::RigidBody>();
     props = std::max(props, now);
   }
   EXPECT_GT(props, 10) << "the streets' bollards and bins came in with the city";

@@ -18,6 +18,9 @@ namespace {
 // Bullet keeps points a little apart as touching; beyond this they are not.
 constexpr float kContactSlop = 0.01f;
 
+// A point of a strike a collider gives way to: softened, and not pushed out of.
+constexpr int kGiveWayFlags = BT_CONTACT_FLAG_HAS_CONTACT_CFM | BT_CONTACT_FLAG_HAS_CONTACT_ERP;
+
 enum Phase { kBegin = 0, kStay = 1, kEnd = 2 };
 
 // Impl::listeners: who hears about a collider.
@@ -149,48 +152,111 @@ Collider* Impl::resolve(const btCollisionObject* o, int index) const {
   return r ? r->collider : nullptr;
 }
 
+void Impl::give_way_pair(btBroadphasePair& pair) {
+  if (!pair.m_algorithm) return;
+  auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  Actor* a0 = event_actor_of(o0);
+  Actor* a1 = event_actor_of(o1);
+  // The static side and the body striking it; a kinematic body pushes through nothing.
+  const bool first_static = a0->kind == ActorKind::Static;
+  Actor* scenery = first_static ? a0 : a1;
+  Actor* striker = first_static ? a1 : a0;
+  if (scenery->kind != ActorKind::Static || striker->kind != ActorKind::Body) return;
+  const Collider& yielding = *scenery->collider->collider;
+  if (!(yielding.give_way_speed() > 0) || striker->body->body->is_kinematic()) return;
+  const btRigidBody& rb = *striker->body->rb;
+  btManifoldArray manifolds;
+  pair.m_algorithm->getAllContactManifolds(manifolds);
+  // A compound body meets the collider with one manifold per part: the strike is all of them.
+  // Every point Bullet keeps counts, those just short of touching too: the solver would
+  // stop the body at them as well.
+  float closing = 0;
+  int points = 0;
+  bool touching_before = false;
+  for (int i = 0; i < manifolds.size(); ++i) {
+    const btPersistentManifold* m = manifolds[i];
+    const bool striker_is_a = m->getBody0() != scenery->collider->object.get();
+    for (int k = 0; k < m->getNumContacts(); ++k) {
+      const btManifoldPoint& pt = m->getContactPoint(k);
+      btVector3 out = striker_is_a ? pt.m_normalWorldOnB : -pt.m_normalWorldOnB;
+      btVector3 at = striker_is_a ? pt.getPositionWorldOnA() : pt.getPositionWorldOnB();
+      btVector3 v = rb.getVelocityInLocalPoint(at - rb.getCenterOfMassPosition());
+      closing = std::max(closing, float(-v.dot(out)));
+      ++points;
+      // Only the first step of a strike: a collider still there afterwards holds.
+      Collider* c0 = resolve(m->getBody0(), pt.m_index0);
+      Collider* c1 = resolve(m->getBody1(), pt.m_index1);
+      touching_before |=
+          !c0 || !c1 || pair_index.count(c0 < c1 ? PairKey{c0, c1} : PairKey{c1, c0}) != 0;
+    }
+  }
+  if (points == 0) return;
+  const bool soften = !touching_before && closing > yielding.give_way_speed();
+  // Each point's softness adds the inverse mass: shared over all the points, the body meets
+  // one free mass. No push out of the overlap: a free body would not push back.
+  const btScalar cfm = btScalar(points) * step_seconds / yielding.give_way_mass();
+  for (int i = 0; i < manifolds.size(); ++i) {
+    btPersistentManifold* m = manifolds[i];
+    for (int k = 0; k < m->getNumContacts(); ++k) {
+      btManifoldPoint& pt = m->getContactPoint(k);
+      if (soften) {
+        pt.m_contactPointFlags |= kGiveWayFlags;
+        pt.m_contactCFM = cfm;
+        pt.m_contactERP = 0;
+      } else {
+        pt.m_contactPointFlags &= ~kGiveWayFlags;
+      }
+    }
+  }
+}
+
 void Impl::gather_and_deliver() {
   size_t count = 0;
   next_index.clear();
+  auto add_point = [&](const btCollisionObject* o0, const btCollisionObject* o1, int index0,
+                       int index1, const btVector3& on_a, const btVector3& on_b,
+                       const btVector3& normal_on_b, float distance, bool strike) {
+    Actor* a0 = event_actor_of(o0);
+    Actor* a1 = event_actor_of(o1);
+    if (!a0 || !a1) return;
+    bool trigger_objects = a0->kind == ActorKind::Trigger || a1->kind == ActorKind::Trigger;
+    // A strike given way to is reported even from just short of touching.
+    if (!strike && distance > (trigger_objects ? 0.0f : kContactSlop)) return;
+    Collider* c0 = resolve(o0, index0);
+    Collider* c1 = resolve(o1, index1);
+    if (!c0 || !c1 || c0 == c1) return;
+    bool swapped = c1 < c0;
+    PairKey key{swapped ? c1 : c0, swapped ? c0 : c1};
+    auto [it, added] = next_index.try_emplace(key, count);
+    if (added) {
+      if (count == next_pairs.size()) next_pairs.emplace_back();
+      Pair& p = next_pairs[count++];
+      p.key = key;
+      p.trigger = trigger_objects || c0->is_trigger() || c1->is_trigger();
+      p.dropped = false;
+      p.points.clear();
+      btVector3 at = (on_a + on_b) * 0.5f;
+      Vec3 v0 = velocity_at(*a0, at), v1 = velocity_at(*a1, at);
+      p.relative_velocity = swapped ? v0 - v1 : v1 - v0;
+    }
+    Pair& p = next_pairs[it->second];
+    if (p.trigger) return;
+    PairPoint point;
+    point.point = to_vec((on_a + on_b) * 0.5f);
+    Vec3 normal = to_vec(normal_on_b);  // from body1 towards body0
+    point.normal_on_b = swapped ? -normal : normal;
+    point.distance = distance;
+    p.points.push_back(point);
+  };
   int manifolds = dispatcher.getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-    int n = m->getNumContacts();
-    if (n == 0) continue;
-    const btCollisionObject* o0 = m->getBody0();
-    const btCollisionObject* o1 = m->getBody1();
-    Actor* a0 = event_actor_of(o0);
-    Actor* a1 = event_actor_of(o1);
-    if (!a0 || !a1) continue;
-    bool trigger_objects = a0->kind == ActorKind::Trigger || a1->kind == ActorKind::Trigger;
-    for (int k = 0; k < n; ++k) {
+    for (int k = 0; k < m->getNumContacts(); ++k) {
       const btManifoldPoint& pt = m->getContactPoint(k);
-      if (pt.getDistance() > (trigger_objects ? 0.0f : kContactSlop)) continue;
-      Collider* c0 = resolve(o0, pt.m_index0);
-      Collider* c1 = resolve(o1, pt.m_index1);
-      if (!c0 || !c1 || c0 == c1) continue;
-      bool swapped = c1 < c0;
-      PairKey key{swapped ? c1 : c0, swapped ? c0 : c1};
-      auto [it, added] = next_index.try_emplace(key, count);
-      if (added) {
-        if (count == next_pairs.size()) next_pairs.emplace_back();
-        Pair& p = next_pairs[count++];
-        p.key = key;
-        p.trigger = trigger_objects || c0->is_trigger() || c1->is_trigger();
-        p.dropped = false;
-        p.points.clear();
-        btVector3 at = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
-        Vec3 v0 = velocity_at(*a0, at), v1 = velocity_at(*a1, at);
-        p.relative_velocity = swapped ? v0 - v1 : v1 - v0;
-      }
-      Pair& p = next_pairs[it->second];
-      if (p.trigger) continue;
-      PairPoint point;
-      point.point = to_vec((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
-      Vec3 normal = to_vec(pt.m_normalWorldOnB);  // from body1 towards body0
-      point.normal_on_b = swapped ? -normal : normal;
-      point.distance = pt.getDistance();
-      p.points.push_back(point);
+      add_point(m->getBody0(), m->getBody1(), pt.m_index0, pt.m_index1, pt.getPositionWorldOnA(),
+                pt.getPositionWorldOnB(), pt.m_normalWorldOnB, pt.getDistance(),
+                (pt.m_contactPointFlags & kGiveWayFlags) != 0);
     }
   }
   // Triggers found overlapping by the pair pass.

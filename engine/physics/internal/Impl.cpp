@@ -79,6 +79,8 @@ void near_callback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
     if (a->impl->trigger_pair(pair, dispatcher)) return;
   }
   btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+  if (a && b && (a->kind == ActorKind::Static || b->kind == ActorKind::Static))
+    a->impl->give_way_pair(pair);
 }
 
 // Colliders inside one compound body keep their own layers.

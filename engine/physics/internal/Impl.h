@@ -290,6 +290,10 @@ struct Impl {
   // Answers a trigger's pair with an overlap test (Triggers.cpp); false leaves the
   // pair to Bullet's contact test.
   bool trigger_pair(btBroadphasePair& pair, btCollisionDispatcher& d);
+  // After the pair's narrow phase: a static collider struck harder than its give-way
+  // speed has the strike's points softened to those of a free body of its give-way
+  // mass for this step's solve (Events.cpp).
+  void give_way_pair(btBroadphasePair& pair);
   void gather_and_deliver();
   // Appends the touching pairs of listened-to carried colliders (Carried.cpp).
   void carried_contacts(size_t& count);
