@@ -20,7 +20,7 @@ struct PropTuning {
 constexpr PropTuning kMetalLamp{9, 120};
 constexpr PropTuning kConcreteLamp{14, 350};
 constexpr PropTuning kBollard{11, 45};
-constexpr PropTuning kTrashBin{4, 25};
+constexpr PropTuning kTrashBin{1.5f, 25};  // 5 km/h
 constexpr PropTuning kHydrant{12, 80};
 constexpr PropTuning kSign{7, 20};
 
