@@ -1,6 +1,7 @@
 #include "app/Options.h"
 
 #include <charconv>
+#include <limits>
 #include <sstream>
 
 namespace app {
@@ -11,6 +12,15 @@ bool parse_number(const std::string& text, T& out) {
   const char* end = text.data() + text.size();
   auto r = std::from_chars(text.data(), end, out);
   return r.ec == std::errc() && r.ptr == end;
+}
+
+// A run of digits that does not fit the number it is read into.
+bool too_large(const std::string& text) {
+  long long n = 0;
+  const char* end = text.data() + text.size();
+  auto r = std::from_chars(text.data(), end, n);
+  return r.ptr == end && (r.ec == std::errc::result_out_of_range ||
+                          (r.ec == std::errc() && n > std::numeric_limits<int>::max()));
 }
 
 bool parse_float(const std::string& text, float& out) {
@@ -70,7 +80,9 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
     else if (a == "--frames") {
       if (!value(v)) return std::nullopt;
       if (!parse_number(v, o.frames) || o.frames < 0) {
-        error = "--frames: expected a whole number of frames, got \"" + v + "\"";
+        error = too_large(v) ? "--frames: \"" + v + "\" is too large, at most " +
+                                   std::to_string(std::numeric_limits<int>::max())
+                             : "--frames: expected a whole number of frames, got \"" + v + "\"";
         return std::nullopt;
       }
     } else if (a == "--seed") {
@@ -110,6 +122,11 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       o.fly_street = v == "street";
     } else if (a == "--data-dir") {
       if (!value(o.data_dir)) return std::nullopt;
+      if (o.data_dir.empty()) {
+        // An empty name would fall back to the player's own data folder.
+        error = "--data-dir: needs a folder name, got an empty one";
+        return std::nullopt;
+      }
     } else if (a == "--scene") {
       if (!value(o.scene)) return std::nullopt;
     } else if (a == "--log") {

@@ -29,7 +29,10 @@ TEST(CommandLine, OptionsParseAndBadValuesSayWhatIsWrong) {
   };
   for (const Case& c : {Case{{"--frames", "ten"}, "--frames"}, Case{{"--frames"}, "needs a value"},
                         Case{{"--size", "big"}, "--size"}, Case{{"--wobble"}, "unknown option"},
-                        Case{{"--frame-time", "0"}, "--frame-time"}}) {
+                        Case{{"--frame-time", "0"}, "--frame-time"},
+                        Case{{"--frames", "99999999999999"}, "is too large"},
+                        Case{{"--frames", "3000000000"}, "is too large"},
+                        Case{{"--data-dir", ""}, "--data-dir: needs a folder name"}}) {
     std::string e;
     EXPECT_FALSE(app::parse_options(c.args, e));
     EXPECT_NE(e.find(c.message), std::string::npos) << e;
@@ -71,6 +74,20 @@ TEST(HeadlessRun, WithTheWatchOnTheReportSaysWhatTheWatchFound) {
   EXPECT_EQ(r["watch"]["rules"].size(), 10u);
   EXPECT_TRUE(r["player"].is_object());
   EXPECT_FALSE(r["player"].contains("position")) << "no player in this scene";
+}
+
+// A run told to replay input it cannot read fails with its reason, before it starts: a
+// broken automated run must not pass on no input.
+TEST(HeadlessRun, AnInputScriptThatCannotBeReadIsAnError) {
+  const std::string folder = ::testing::TempDir();
+  for (const std::string& path : {folder + "/no-such-run.txt", folder}) {
+    std::string err;
+    auto o = app::parse_options({"--headless", "--frames", "5", "--input", path}, err);
+    ASSERT_TRUE(o) << err;
+    engine::LogCapture log;
+    EXPECT_EQ(app::run(*o), 2) << path;
+    EXPECT_TRUE(log.contains("--input: cannot read the input script " + path)) << path;
+  }
 }
 
 TEST(HeadlessRun, AnUnknownStartSceneIsAnError) {
