@@ -81,7 +81,7 @@ int run(const Options& options) {
     }
     world.tick(frame_seconds);
     double ms = std::chrono::duration<double, std::milli>(clock::now() - start).count();
-    stats.simulated_ms.push_back(ms - world.metrics().get("render.frame_ms", 0));
+    stats.add(ms - world.metrics().get("render.frame_ms", 0));
   }
   if (!world.quit_requested()) world.request_quit();
 

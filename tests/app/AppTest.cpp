@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <fstream>
 
 #include <nlohmann/json.hpp>
 
 #include "app/Options.h"
+#include "app/Report.h"
 #include "app/Runner.h"
 #include "engine/core/Log.h"
 
@@ -37,6 +40,21 @@ TEST(CommandLine, OptionsParseAndBadValuesSayWhatIsWrong) {
     EXPECT_FALSE(app::parse_options(c.args, e));
     EXPECT_NE(e.find(c.message), std::string::npos) << e;
   }
+}
+
+// Frame times over a run of any length, in memory that does not grow with it: median and
+// p95 within a thousandth of the exact ones.
+TEST(FrameTimes, MedianAndP95AreThoseOfEveryFrameToAThousandth) {
+  app::FrameStats stats;
+  EXPECT_EQ(stats.median(), 0) << "no frames yet";
+  for (int i = 0; i < 200000; ++i) stats.add(0.5 + (i * 7919 % 10000) * 0.001);  // 0.5..10.5 ms
+  EXPECT_EQ(stats.frames(), 200000u);
+  EXPECT_NEAR(stats.median(), 5.5, 5.5 * 1e-3);
+  EXPECT_NEAR(stats.p95(), 10.0, 10.0 * 1e-3);
+  stats.add(-1);
+  stats.add(std::nan(""));
+  stats.add(1e9);
+  EXPECT_NEAR(stats.median(), 5.5, 5.5 * 1e-3) << "odd times are counted, not trusted";
 }
 
 TEST(HeadlessRun, WritesTheReportWithFramesTimesObjectsAndMetrics) {
