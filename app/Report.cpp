@@ -1,4 +1,5 @@
 #include "app/Report.h"
+#include "app/StateHash.h"
 
 #include <cmath>
 
@@ -101,6 +102,7 @@ bool write_report(const std::string& path, engine::World& world, const FrameStat
   r["frames"] = world.time().frame_count;
   r["frame_ms"] = {{"median", stats.median()}, {"p95", stats.p95()}};
   r["peak_rss_mb"] = peak_rss_mb();
+  r["state_hash"] = hash_text(world_state_hash(world));
   std::map<std::string, int> by_tag;
   for (engine::SceneObject* o : world.objects())
     if (o && o->active_in_hierarchy()) ++by_tag[o->tag()];
