@@ -1,6 +1,8 @@
 #include "app/Options.h"
 
 #include <charconv>
+#include <cstdio>
+#include <limits>
 #include <sstream>
 
 namespace app {
@@ -11,6 +13,30 @@ bool parse_number(const std::string& text, T& out) {
   const char* end = text.data() + text.size();
   auto r = std::from_chars(text.data(), end, out);
   return r.ec == std::errc() && r.ptr == end;
+}
+
+// A word of the command line quoted back in a message: printable, on one line.
+std::string shown(const std::string& word) {
+  std::string out;
+  for (unsigned char c : word.substr(0, 80)) {
+    if (c >= 0x20 && c != 0x7f) {
+      out += static_cast<char>(c);
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", c);
+      out += hex;
+    }
+  }
+  return word.size() > 80 ? out + "..." : out;
+}
+
+// A run of digits that does not fit the number it is read into.
+bool too_large(const std::string& text) {
+  long long n = 0;
+  const char* end = text.data() + text.size();
+  auto r = std::from_chars(text.data(), end, n);
+  return r.ptr == end && (r.ec == std::errc::result_out_of_range ||
+                          (r.ec == std::errc() && n > std::numeric_limits<int>::max()));
 }
 
 bool parse_float(const std::string& text, float& out) {
@@ -50,7 +76,7 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
     const std::string& a = args[i];
     auto value = [&](std::string& out) {
       if (i + 1 >= args.size()) {
-        error = a + " needs a value";
+        error = shown(a) + " needs a value";
         return false;
       }
       out = args[++i];
@@ -70,25 +96,28 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
     else if (a == "--frames") {
       if (!value(v)) return std::nullopt;
       if (!parse_number(v, o.frames) || o.frames < 0) {
-        error = "--frames: expected a whole number of frames, got \"" + v + "\"";
+        error = too_large(v)
+                    ? "--frames: \"" + shown(v) + "\" is too large, at most " +
+                          std::to_string(std::numeric_limits<int>::max())
+                    : "--frames: expected a whole number of frames, got \"" + shown(v) + "\"";
         return std::nullopt;
       }
     } else if (a == "--seed") {
       if (!value(v)) return std::nullopt;
       if (!parse_number(v, o.seed)) {
-        error = "--seed: expected a whole number, got \"" + v + "\"";
+        error = "--seed: expected a whole number, got \"" + shown(v) + "\"";
         return std::nullopt;
       }
     } else if (a == "--frame-time") {
       if (!value(v)) return std::nullopt;
       if (!parse_float(v, o.frame_seconds) || !(o.frame_seconds > 0 && o.frame_seconds <= 1)) {
-        error = "--frame-time: expected seconds between 0 and 1, got \"" + v + "\"";
+        error = "--frame-time: expected seconds between 0 and 1, got \"" + shown(v) + "\"";
         return std::nullopt;
       }
     } else if (a == "--at") {
       if (!value(v)) return std::nullopt;
       if (!parse_number(v, o.screenshot_frame) || o.screenshot_frame < 1) {
-        error = "--at: expected a frame number from 1, got \"" + v + "\"";
+        error = "--at: expected a frame number from 1, got \"" + shown(v) + "\"";
         return std::nullopt;
       }
     } else if (a == "--size") {
@@ -97,19 +126,24 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       if (x == std::string::npos || !parse_number(v.substr(0, x), o.width) ||
           !parse_number(v.substr(x + 1), o.height) || o.width < 16 || o.height < 16 ||
           o.width > 8192 || o.height > 8192) {
-        error = "--size: expected WIDTHxHEIGHT, got \"" + v + "\"";
+        error = "--size: expected WIDTHxHEIGHT, got \"" + shown(v) + "\"";
         return std::nullopt;
       }
     } else if (a == "--fly-view") {
       if (!value(v)) return std::nullopt;
       if (v != "above" && v != "street") {
-        error = "--fly-view: expected above or street, got \"" + v + "\"";
+        error = "--fly-view: expected above or street, got \"" + shown(v) + "\"";
         return std::nullopt;
       }
       o.fly = true;
       o.fly_street = v == "street";
     } else if (a == "--data-dir") {
       if (!value(o.data_dir)) return std::nullopt;
+      if (o.data_dir.empty()) {
+        // An empty name would fall back to the player's own data folder.
+        error = "--data-dir: needs a folder name, got an empty one";
+        return std::nullopt;
+      }
     } else if (a == "--scene") {
       if (!value(o.scene)) return std::nullopt;
     } else if (a == "--log") {
@@ -125,7 +159,7 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
     } else if (a == "--demo-dir") {
       if (!value(o.demo_dir)) return std::nullopt;
     } else {
-      error = "unknown option \"" + a + "\"";
+      error = "unknown option \"" + shown(a) + "\"";
       return std::nullopt;
     }
   }

@@ -1,4 +1,7 @@
 #include "app/Report.h"
+#include "app/StateHash.h"
+
+#include <cmath>
 
 #include <sys/resource.h>
 
@@ -21,11 +24,16 @@
 
 namespace app {
 namespace {
-double percentile(std::vector<double> v, double q) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  size_t idx = static_cast<size_t>(q * static_cast<double>(v.size() - 1) + 0.5);
-  return v[std::min(idx, v.size() - 1)];
+// Frame-time buckets: from a microsecond up, each 0.2 % wider than the last, to a minute.
+constexpr double kFirstMs = 0.001;
+constexpr double kRatio = 1.002;
+const double kLogRatio = std::log(kRatio);
+constexpr size_t kBuckets = 8900;  // 0.001 ms * 1.002^8900 > 60 s
+
+size_t bucket_of(double ms) {
+  if (!(ms > kFirstMs)) return 0;  // also a negative or nan time
+  const double b = std::log(ms / kFirstMs) / kLogRatio;
+  return std::min(static_cast<size_t>(b), kBuckets - 1);
 }
 
 #if APP_HAS_CONTENT
@@ -41,11 +49,24 @@ std::string vehicle_of(const game::Player& p) {
 
 }  // namespace
 
-double FrameStats::median() const {
-  return percentile(simulated_ms, 0.5);
+FrameStats::FrameStats() : counts_(kBuckets, 0) {}
+
+void FrameStats::add(double ms) {
+  uint32_t& c = counts_[bucket_of(ms)];
+  if (c < UINT32_MAX) ++c;
+  ++frames_;
 }
-double FrameStats::p95() const {
-  return percentile(simulated_ms, 0.95);
+
+// The frame at rank q of the run, as the middle of its bucket.
+double FrameStats::percentile(double q) const {
+  if (frames_ == 0) return 0;
+  const uint64_t rank = static_cast<uint64_t>(q * static_cast<double>(frames_ - 1) + 0.5);
+  uint64_t seen = 0;
+  for (size_t b = 0; b < kBuckets; ++b) {
+    seen += counts_[b];
+    if (seen > rank) return kFirstMs * std::pow(kRatio, static_cast<double>(b) + 0.5);
+  }
+  return kFirstMs * std::pow(kRatio, static_cast<double>(kBuckets));
 }
 
 double peak_rss_mb() {
@@ -81,6 +102,7 @@ bool write_report(const std::string& path, engine::World& world, const FrameStat
   r["frames"] = world.time().frame_count;
   r["frame_ms"] = {{"median", stats.median()}, {"p95", stats.p95()}};
   r["peak_rss_mb"] = peak_rss_mb();
+  r["state_hash"] = hash_text(world_state_hash(world));
   std::map<std::string, int> by_tag;
   for (engine::SceneObject* o : world.objects())
     if (o && o->active_in_hierarchy()) ++by_tag[o->tag()];

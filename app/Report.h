@@ -1,6 +1,7 @@
 #pragma once
 // The JSON run report: frame counts and times, memory, objects, metrics, where
 // the player ended and, when the world was watched, what the watch found.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,10 +13,20 @@ class World;
 
 namespace app {
 
-struct FrameStats {
-  std::vector<double> simulated_ms;  // per frame: the tick without drawing
-  double median() const;
-  double p95() const;
+// Frame times of a whole run in a fixed amount of memory, however long the run: counts in
+// buckets 0.2 % wide, so the median and p95 are within 0.1 % of the exact ones.
+class FrameStats {
+ public:
+  FrameStats();
+  void add(double ms);  // one frame's simulated time: the tick without drawing
+  uint64_t frames() const { return frames_; }
+  double median() const { return percentile(0.5); }
+  double p95() const { return percentile(0.95); }
+  double percentile(double q) const;
+
+ private:
+  std::vector<uint32_t> counts_;
+  uint64_t frames_ = 0;
 };
 
 double peak_rss_mb();

@@ -36,6 +36,16 @@ int run(const Options& options) {
           (std::filesystem::temp_directory_path() / ("boulevard-demo-" + std::to_string(getpid())))
               .string();
   }
+  if (!o.input_script.empty()) {
+    // A run told to replay input that cannot be read fails, rather than passing on no input.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(o.input_script, ec)) {
+      engine::log::error(
+          "--input: cannot read the input script " + o.input_script +
+          (std::filesystem::exists(o.input_script, ec) ? ": it is not a file" : ": no such file"));
+      return 2;
+    }
+  }
   if (!o.log_file.empty() && !engine::log::set_file(o.log_file))
     engine::log::error("log: cannot write " + o.log_file);
 
@@ -71,7 +81,7 @@ int run(const Options& options) {
     }
     world.tick(frame_seconds);
     double ms = std::chrono::duration<double, std::milli>(clock::now() - start).count();
-    stats.simulated_ms.push_back(ms - world.metrics().get("render.frame_ms", 0));
+    stats.add(ms - world.metrics().get("render.frame_ms", 0));
   }
   if (!world.quit_requested()) world.request_quit();
 

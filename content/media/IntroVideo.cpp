@@ -1,5 +1,7 @@
 #include "content/media/IntroVideo.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cmath>
@@ -8,7 +10,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/World.h"
 #include "engine/media/GeneratedClip.h"
+#include "engine/media/MediaSystem.h"
+#include "engine/media/VideoDecoder.h"
+#include "engine/platform/Settings.h"
 
 namespace content {
 
@@ -85,23 +91,96 @@ void paint_intro_frame(int index, unsigned char* rgba, int width, int height) {
   }
 }
 
-const std::string& intro_video_path() {
-  static std::string path;
-  static bool tried = false;  // one attempt per process, one logged line on failure
-  if (tried) return path;
-  tried = true;
+namespace {
+
+// The cache folder is the game's own: a real folder (not a link), of this user, that no one
+// else may write into; one the game makes is made so.
+bool own_private_folder(const std::filesystem::path& dir, std::string& why) {
   std::error_code ec;
-  std::filesystem::path dir = std::filesystem::temp_directory_path(ec) / "boulevard";
-  std::filesystem::create_directories(dir, ec);
+  const bool made = std::filesystem::create_directories(dir, ec);
+  if (ec) {
+    why = "cannot be made (" + ec.message() + ")";
+    return false;
+  }
+  if (made) ::chmod(dir.c_str(), 0700);
+  struct stat st {};
+  if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    why = "is not a folder";
+    return false;
+  }
+  if (st.st_uid != ::geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH))) {
+    why = "belongs to another user or can be written by others";
+    return false;
+  }
+  return true;
+}
+
+// A clip found in the cache is taken only if it is a plain file of this user that decodes to
+// the intro's size and length; anything else is removed and made again.
+bool usable_clip(const std::filesystem::path& file) {
+  struct stat st {};
+  if (::lstat(file.c_str(), &st) != 0) return false;
+  if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return false;
+  engine::VideoDecoder d;
+  return d.open(file.string()) && d.width() == kIntroWidth && d.height() == kIntroHeight &&
+         d.frame_count() == kIntroFrames;
+}
+
+// Reserves a fresh name for the clip being written: made here, by this process, or not at all.
+bool reserve(const std::filesystem::path& part) {
+  const int fd = ::open(part.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+}  // namespace
+
+std::string game_cache_folder(engine::World& world) {
+  std::string dir;
+  if (auto* s = world.system<engine::Settings>(); s && !s->path().empty()) {
+    dir = (std::filesystem::path(s->path()).parent_path() / "cache").string();
+  } else {
+    // Settings kept in memory: a folder of this run's own, made fresh and private.
+    static const std::string run_dir = [] {
+      std::string pattern =
+          (std::filesystem::temp_directory_path() / "boulevard-cache-XXXXXX").string();
+      return ::mkdtemp(pattern.data()) ? pattern : std::string();
+    }();
+    dir = run_dir;
+  }
+  if (auto* media = world.system<engine::MediaSystem>()) media->add_media_folder(dir);
+  return dir;
+}
+
+std::string intro_video_path(const std::string& cache_dir) {
+  static std::string done_dir, done_path;  // one attempt per folder and process
+  if (!done_dir.empty() && done_dir == cache_dir) return done_path;
+  done_dir = cache_dir;
+  done_path.clear();
+  std::string why;
+  const std::filesystem::path dir(cache_dir);
+  if (cache_dir.empty() || !own_private_folder(dir, why)) {
+    engine::log::error("intro: the cache folder " + cache_dir + " " +
+                       (cache_dir.empty() ? std::string("is not known") : why) + ": no intro film");
+    return done_path;
+  }
   // The name carries the clip's shape, so a clip from an older build is never taken.
-  std::filesystem::path file =
+  const std::filesystem::path file =
       dir / ("intro-" + std::to_string(kIntroWidth) + "x" + std::to_string(kIntroHeight) + "-" +
              std::to_string(kIntroFrames) + "f.mp4");
-  if (std::filesystem::exists(file, ec)) return path = file.string();
-  // Written under a name of this process, then moved into place in one step,
-  // so a game starting at the same moment never reads half a clip.
+  std::error_code ec;
+  if (usable_clip(file)) return done_path = file.string();
+  std::filesystem::remove(file, ec);  // a link, a stranger's or a broken clip: not ours to play
+  // Written under a name of this process, then moved into place in one step, so a game
+  // starting at the same moment never reads half a clip.
   std::filesystem::path part = file;
   part += "." + std::to_string(::getpid()) + ".part.mp4";
+  std::filesystem::remove(part, ec);
+  if (!reserve(part)) {
+    engine::log::error("intro: cannot make " + part.string() + ": no intro film");
+    return done_path;
+  }
   engine::GeneratedClipSettings clip;
   clip.width = kIntroWidth;
   clip.height = kIntroHeight;
@@ -110,16 +189,17 @@ const std::string& intro_video_path() {
   clip.paint = [](int index, uint8_t* rgba, int w, int h) { paint_intro_frame(index, rgba, w, h); };
   if (!engine::write_generated_clip(part.string(), clip)) {
     engine::log::error("intro: cannot write the intro film to " + part.string());
-    return path;
+    std::filesystem::remove(part, ec);
+    return done_path;
   }
   std::filesystem::rename(part, file, ec);
   if (ec) {
     engine::log::error("intro: cannot move the intro film to " + file.string() + ": " +
                        ec.message());
     std::filesystem::remove(part, ec);
-    return path;
+    return done_path;
   }
-  return path = file.string();
+  return done_path = file.string();
 }
 
 }  // namespace content

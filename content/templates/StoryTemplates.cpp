@@ -20,7 +20,7 @@ void build_story_templates(engine::World& w) {
   level->PlayerDeactive = true;
   engine::SceneObject* film = root->add_child("IntroVideo");
   auto* video = film->add_component<engine::VideoPlayer>();
-  video->path = intro_video_path();
+  video->path = intro_video_path(game_cache_folder(w));
   video->loop = false;
   video->play_on_awake = true;
   video->show_on_renderer = false;  // the interface shows its texture full screen

@@ -2,12 +2,18 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string_view>
+#include <type_traits>
 
 namespace engine {
 namespace {
+
+constexpr size_t kErrorsListed = 20;  // skipped lines named one by one; the rest are counted
 
 struct TypeName {
   InputEventType type;
@@ -25,18 +31,27 @@ constexpr TypeName kTypeNames[] = {
     {InputEventType::Quit, "quit"},
 };
 
-// Splits a line into words; "double quoted" words may hold spaces.
-// Returns false on an unterminated quote.
+// Splits a line into words; "double quoted" words may hold spaces, and within them \" is a
+// quote, \\ a backslash, \r \n \t those characters. Returns false on an unterminated quote.
 bool split_words(std::string_view line, std::vector<std::string>& out) {
   size_t i = 0;
   while (i < line.size()) {
     while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
     if (i >= line.size() || line[i] == '#') break;
     if (line[i] == '"') {
-      size_t end = line.find('"', i + 1);
-      if (end == std::string_view::npos) return false;
-      out.emplace_back(line.substr(i + 1, end - i - 1));
-      i = end + 1;
+      std::string word;
+      size_t j = i + 1;
+      for (; j < line.size() && line[j] != '"'; ++j) {
+        if (line[j] != '\\' || j + 1 >= line.size()) {
+          word += line[j];
+          continue;
+        }
+        const char c = line[++j];
+        word += c == 'r' ? '\r' : c == 'n' ? '\n' : c == 't' ? '\t' : c;
+      }
+      if (j >= line.size()) return false;
+      out.push_back(std::move(word));
+      i = j + 1;
     } else {
       size_t end = i;
       while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '\r') ++end;
@@ -51,7 +66,29 @@ template <class T>
 bool parse_number(const std::string& s, T& out) {
   const char* end = s.data() + s.size();
   auto r = std::from_chars(s.data(), end, out);
+  if constexpr (std::is_floating_point_v<T>)
+    if (!std::isfinite(out)) return false;  // nan and inf are no place on a screen
   return r.ec == std::errc() && r.ptr == end;
+}
+
+// A word of a file quoted back in a message: printable, and not the length of a binary file.
+std::string shown(const std::string& word) {
+  constexpr size_t kLongest = 40;
+  std::string out;
+  for (size_t i = 0; i < word.size() && i < kLongest; ++i) {
+    const unsigned char c = static_cast<unsigned char>(word[i]);
+    if (c >= 0x20 && c < 0x7f) {
+      out += static_cast<char>(c);
+    } else if (c >= 0x80) {
+      out += static_cast<char>(c);  // UTF-8 names stay readable
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", c);
+      out += hex;
+    }
+  }
+  if (word.size() > kLongest) out += "...";
+  return out;
 }
 
 std::string number_text(float v) {
@@ -60,15 +97,32 @@ std::string number_text(float v) {
   return std::string(buf, r.ptr);
 }
 
+// A name as the parser reads it back: bare when it can be, else quoted with its quotes,
+// backslashes and line breaks escaped.
 std::string name_text(const std::string& name) {
-  bool plain = !name.empty() && name.find_first_of(" \t\"#") == std::string::npos;
-  return plain ? name : "\"" + name + "\"";
+  const bool plain = !name.empty() && std::none_of(name.begin(), name.end(), [](char c) {
+    return c == ' ' || c == '"' || c == '#' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
+  });
+  if (plain) return name;
+  std::string out = "\"";
+  for (char c : name) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (c == '\r' || c == '\n' || c == '\t') {
+      out += '\\';
+      out += c == '\r' ? 'r' : c == '\n' ? 'n' : 't';
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
 }
 
 // Reads one event line; returns an error text, empty on success.
 std::string parse_line(const std::vector<std::string>& w, std::vector<InputEvent>& out) {
   InputEvent e;
-  if (!parse_number(w[0], e.frame)) return "frame number expected, found \"" + w[0] + "\"";
+  if (!parse_number(w[0], e.frame)) return "frame number expected, found \"" + shown(w[0]) + "\"";
   if (w.size() < 2) return "event name expected after the frame number";
   const std::string& kind = w[1];
   auto need = [&](size_t args) { return w.size() == args + 2; };
@@ -80,7 +134,7 @@ std::string parse_line(const std::vector<std::string>& w, std::vector<InputEvent
     if (!need(1)) return kind + " takes one key name";
     e.type = kind == "key_down" ? InputEventType::KeyDown : InputEventType::KeyUp;
     e.key = key_from_name(w[2]);
-    if (e.key == Key::None) return "unknown key \"" + w[2] + "\"";
+    if (e.key == Key::None) return "unknown key \"" + shown(w[2]) + "\"";
   } else if (kind == "press" || kind == "release" || kind == "click") {
     if (!need(1)) return kind + " takes one UI object name";
     e.name = w[2];
@@ -95,19 +149,19 @@ std::string parse_line(const std::vector<std::string>& w, std::vector<InputEvent
              : kind == "pointer_move" ? InputEventType::PointerMove
                                       : InputEventType::PointerUp;
     if (!parse_number(w[2], e.pointer) || e.pointer < 0)
-      return "pointer id must be a whole number 0 or more, found \"" + w[2] + "\"";
-    if (!point(3, e.position)) return kind + ": x and y must be numbers";
+      return "pointer id must be a whole number 0 or more, found \"" + shown(w[2]) + "\"";
+    if (!point(3, e.position)) return kind + ": x and y must be finite numbers";
   } else if (kind == "joystick") {
     if (!need(3)) return "joystick takes a UI object name and x y in -1..1";
     e.type = InputEventType::Joystick;
     e.name = w[2];
-    if (!point(3, e.position)) return "joystick: x and y must be numbers";
+    if (!point(3, e.position)) return "joystick: x and y must be finite numbers";
     e.position = glm::clamp(e.position, Vec2(-1), Vec2(1));
   } else if (kind == "quit") {
     if (!need(0)) return "quit takes no arguments";
     e.type = InputEventType::Quit;
   } else {
-    return "unknown event \"" + kind + "\"";
+    return "unknown event \"" + shown(kind) + "\"";
   }
   out.push_back(e);
   return {};
@@ -127,6 +181,7 @@ InputScriptResult parse_input_script(const std::string& text, const std::string&
   std::istringstream in(text);
   std::string line;
   int number = 0;
+  size_t refused = 0;
   while (std::getline(in, line)) {
     ++number;
     std::vector<std::string> words;
@@ -137,9 +192,14 @@ InputScriptResult parse_input_script(const std::string& text, const std::string&
       continue;
     else
       error = parse_line(words, result.script.events);
-    if (!error.empty())
+    if (error.empty()) continue;
+    if (result.errors.size() < kErrorsListed)
       result.errors.push_back(source + ":" + std::to_string(number) + ": " + error);
+    ++refused;
   }
+  if (refused > kErrorsListed)
+    result.errors.push_back(source + ": " + std::to_string(refused - kErrorsListed) +
+                            " more lines skipped (" + std::to_string(refused) + " in all)");
   // Frames may be written out of order; one frame's events keep their written order.
   std::stable_sort(result.script.events.begin(), result.script.events.end(),
                    [](const InputEvent& a, const InputEvent& b) { return a.frame < b.frame; });
@@ -147,6 +207,13 @@ InputScriptResult parse_input_script(const std::string& text, const std::string&
 }
 
 InputScriptResult load_input_script(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    InputScriptResult r;
+    r.errors.push_back(path +
+                       (std::filesystem::exists(path, ec) ? ": is not a file" : ": no such file"));
+    return r;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     InputScriptResult r;

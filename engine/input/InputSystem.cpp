@@ -100,6 +100,7 @@ InputSystem::InputSystem(InputOptions options) : options_(std::move(options)) {
   }
   if (!options_.script_path.empty()) {
     InputScriptResult r = load_input_script(options_.script_path);
+    if (!r.ok) log::error("input script " + options_.script_path + ": not read, no input replayed");
     for (const std::string& e : r.errors) log::warn("input script " + e);
     set_script(std::move(r.script));
   }

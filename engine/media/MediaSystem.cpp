@@ -1,6 +1,7 @@
 #include "engine/media/MediaSystem.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "engine/anim/AnimationSystem.h"
 #include "engine/core/ComponentRegistry.h"
@@ -50,6 +51,61 @@ void MediaSystem::add(VideoPlayer* v) {
 }
 void MediaSystem::remove(VideoPlayer* v) {
   dirty_ |= null_out(videos_, v);
+}
+
+void MediaSystem::add_media_folder(const std::string& dir) {
+  if (!dir.empty() && std::find(folders_.begin(), folders_.end(), dir) == folders_.end())
+    folders_.push_back(dir);
+}
+
+namespace {
+
+bool inside(const std::filesystem::path& file, const std::filesystem::path& folder) {
+  auto f = file.begin();
+  for (auto d = folder.begin(); d != folder.end(); ++d, ++f) {
+    if (d->empty()) continue;  // a trailing separator
+    if (f == file.end() || *f != *d) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string resolve_media_path(const std::string& name, const std::vector<std::string>& folders,
+                               std::string& why) {
+  namespace fs = std::filesystem;
+  if (name.empty()) {
+    why = "no file given";
+    return {};
+  }
+  const fs::path given(name);
+  // "http://", "concat:", "pipe:": a protocol, not a file of ours.
+  const std::string first = given.begin()->string();
+  if (first.find(':') != std::string::npos) {
+    why = "names a protocol, not a file";
+    return {};
+  }
+  for (const fs::path& part : given)
+    if (part == "..") {
+      why = "climbs out of its folder with \"..\"";
+      return {};
+    }
+  std::error_code ec;
+  const fs::path base = folders.empty() ? fs::current_path(ec) : fs::path(folders.front());
+  const fs::path file = given.is_absolute() ? given : base / given;
+  const fs::path real = fs::weakly_canonical(file, ec);
+  if (ec) {
+    why = "cannot be resolved (" + ec.message() + ")";
+    return {};
+  }
+  std::vector<fs::path> allowed;
+  for (const std::string& f : folders) allowed.push_back(fs::weakly_canonical(f, ec));
+  if (folders.empty()) allowed.push_back(fs::weakly_canonical(base, ec));
+  for (const fs::path& a : allowed)
+    if (!a.empty() && inside(real, a)) return real.string();
+  why = given.is_absolute() ? "is outside the game's media folders"
+                            : "leads out of the game's media folders";
+  return {};
 }
 
 MediaSystem* install_media(World& world) {

@@ -5,6 +5,7 @@
 // callbacks see the new video frame. Both run on scaled time: a time scale of
 // 0 holds them where they are.
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +29,12 @@ class MediaSystem : public System {
   void set_audio_player(AudioPlayer player) { audio_ = std::move(player); }
   const AudioPlayer& audio_player() const { return audio_; }
 
+  // The folders video files may come from: a name from a scene or a template is taken
+  // inside the first (the working directory while none is given) when it is relative, and
+  // only inside one of them when it is absolute. See resolve_media_path.
+  void add_media_folder(const std::string& dir);
+  const std::vector<std::string>& media_folders() const { return folders_; }
+
   // Timelines and video players register themselves while live.
   void add(Timeline* t);
   void remove(Timeline* t);
@@ -39,7 +46,14 @@ class MediaSystem : public System {
   std::vector<VideoPlayer*> videos_;
   bool dirty_ = false;
   AudioPlayer audio_;
+  std::vector<std::string> folders_;
 };
+
+// The file a video name stands for, kept inside `folders` (none: the working directory):
+// no URLs or other protocols, no "..", no absolute path outside them, no link leading out.
+// Empty, with `why` set, when the name is refused.
+std::string resolve_media_path(const std::string& name, const std::vector<std::string>& folders,
+                               std::string& why);
 
 // Adds the facility (once, after the animation facility, which it adds if
 // missing) and registers Timeline and VideoPlayer for scene files.

@@ -36,10 +36,20 @@ std::string av_text(int err) {
   return buf;
 }
 
+// Opens a local file and nothing else: the name is read as a file's, never as a URL or
+// another protocol, and whatever the container refers to is held to local files too.
+int open_local(AVFormatContext** f, const std::string& path) {
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "protocol_whitelist", "file", 0);
+  const int err = avformat_open_input(f, ("file:" + path).c_str(), nullptr, &options);
+  av_dict_free(&options);
+  return err;
+}
+
 // Frames in the video stream: the container's count when it keeps one, else the packets.
 int count_frames(const std::string& path, int stream_index) {
   AVFormatContext* f = nullptr;
-  if (avformat_open_input(&f, path.c_str(), nullptr, nullptr) < 0) return 0;
+  if (open_local(&f, path) < 0) return 0;
   int n = 0;
   if (avformat_find_stream_info(f, nullptr) >= 0) {
     AVStream* s = f->streams[stream_index];
@@ -80,7 +90,7 @@ bool VideoDecoder::open(const std::string& path) {
 
 bool VideoDecoder::open_stream() {
   auto impl = std::make_unique<Impl>();
-  int err = avformat_open_input(&impl->format, path_.c_str(), nullptr, nullptr);
+  int err = open_local(&impl->format, path_);
   if (err < 0) {
     log::error("video '" + path_ + "': cannot open (" + av_text(err) + ")");
     return false;

@@ -29,8 +29,17 @@ bool VideoPlayer::open() {
     log::error("video player on '" + object().name() + "': no file given");
     return false;
   }
+  std::string why;
+  const auto* media = world().system<MediaSystem>();
+  const std::string file =
+      resolve_media_path(path, media ? media->media_folders() : std::vector<std::string>{}, why);
+  if (file.empty()) {
+    log::error("video player on '" + object().name() + "': the file '" + path + "' " + why +
+               "; not played");
+    return false;
+  }
   auto d = std::make_unique<VideoDecoder>();
-  if (!d->open(path)) return false;
+  if (!d->open(file)) return false;
   frame_count_ = d->frame_count();
   fps_ = d->frame_rate();
   texture_ = Texture::create(d->width(), d->height(), TextureFormat::RGBA8);

@@ -1,5 +1,7 @@
 #include "engine/platform/Settings.h"
 
+#include <unistd.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -98,12 +100,22 @@ Settings::Settings(const std::string& data_dir) {
   const std::string file = dir + "/" + kFileName;
   std::string reason;
   bool in_use = false;
+  const bool stored = fs::exists(file, ec);
+  if (stored && ::access(dir.c_str(), W_OK) != 0) {
+    open_read_only(file, "");
+    return;
+  }
   if (open_store(file, reason, in_use)) {
     path_ = file;
     return;
   }
+  const int code = db_ ? sqlite3_errcode(db_) : SQLITE_CANTOPEN;
   close_store();
   values_.clear();
+  if (stored && (code == SQLITE_READONLY || code == SQLITE_CANTOPEN)) {
+    open_read_only(file, reason);  // a folder or a disk that takes no writes
+    return;
+  }
   if (in_use) {
     // Another copy of the game holds it: the file is fine, leave it be.
     log::error("settings: the store " + file + " is in use by another process (" + reason +
@@ -116,6 +128,32 @@ Settings::Settings(const std::string& data_dir) {
     return;
   }
   replace_broken_store(file, reason);
+}
+
+// The stored progress can be read but not written here: read it, and keep this session's
+// changes in memory. A store that cannot even be read is left as it is.
+void Settings::open_read_only(const std::string& file, const std::string& why) {
+  // Immutable: no write-ahead log or lock files are needed beside it.
+  const std::string uri = "file:" + file + "?immutable=1";
+  std::string reason;
+  int rc = sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+  if (rc != SQLITE_OK || !check_store(reason) || !load_values(reason)) {
+    if (reason.empty()) reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    close_store();
+    values_.clear();
+    log::error("settings: the store " + file +
+               " is in a folder that takes no writes and cannot "
+               "be read (" +
+               reason +
+               "): running on defaults, in memory only; the file is left "
+               "as it is");
+    return;
+  }
+  read_only_ = true;
+  path_ = file;
+  log::warn("settings: the data folder of " + file + " takes no writes" +
+            (why.empty() ? "" : " (" + why + ")") +
+            ": the stored progress is read, and changes this session are not stored");
 }
 
 void Settings::replace_broken_store(const std::string& file, const std::string& reason) {
@@ -180,16 +218,74 @@ bool Settings::open_store(const std::string& file, std::string& reason, bool& in
   return true;
 }
 
-bool Settings::check_and_load(std::string& reason) {
+// The file is sound and is this game's store: an empty database, or one holding only the
+// settings table in the shape the game writes. Anything else is set aside, not written into.
+bool Settings::check_store(std::string& reason) {
   std::string verdict;
   if (exec(db_, "PRAGMA integrity_check", &verdict) != SQLITE_OK) {
     reason = sqlite3_errmsg(db_);
     return false;
   }
   if (verdict != "ok") {
+    for (char& c : verdict)
+      if (c == '\n' || c == '\r') c = ' ';  // one line in the log
     reason = "integrity check: " + verdict;
     return false;
   }
+  return check_schema(reason);
+}
+
+bool Settings::check_schema(std::string& reason) {
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db_,
+                         "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE "
+                         "'sqlite_%' ORDER BY name",
+                         -1, &st, nullptr) != SQLITE_OK) {
+    reason = sqlite3_errmsg(db_);
+    return false;
+  }
+  std::string others;
+  bool has_settings = false;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    const std::string name = t ? t : "";
+    if (name == "settings")
+      has_settings = true;
+    else
+      others += (others.empty() ? "" : ", ") + name;
+  }
+  sqlite3_finalize(st);
+  if (!others.empty()) {
+    reason = "not this game's store: it holds the tables " + others;
+    return false;
+  }
+  if (!has_settings) return true;  // a new store: the table is made next
+  // Two columns, the key its primary key; anything else would take duplicate rows.
+  if (sqlite3_prepare_v2(db_, "PRAGMA table_info(settings)", -1, &st, nullptr) != SQLITE_OK) {
+    reason = sqlite3_errmsg(db_);
+    return false;
+  }
+  int columns = 0;
+  bool key_is_primary = false, has_value = false;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    ++columns;
+    const char* n = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+    const std::string name = n ? n : "";
+    if (name == "key" && sqlite3_column_int(st, 5) == 1) key_is_primary = true;
+    if (name == "value") has_value = true;
+  }
+  sqlite3_finalize(st);
+  if (columns != 2 || !key_is_primary || !has_value) {
+    reason =
+        "its settings table has the wrong shape (it needs a key that is the primary key, "
+        "and a value)";
+    return false;
+  }
+  return true;
+}
+
+bool Settings::check_and_load(std::string& reason) {
+  if (!check_store(reason)) return false;
   std::string mode;
   if (exec(db_, "PRAGMA journal_mode=WAL", &mode) != SQLITE_OK ||
       exec(db_, "PRAGMA synchronous=NORMAL") != SQLITE_OK ||
@@ -203,8 +299,18 @@ bool Settings::check_and_load(std::string& reason) {
     log::warn("settings: " + std::string(sqlite3_db_filename(db_, "main")) +
               " cannot use a write-ahead log (journal mode " + mode + "); writes are slower");
 
+  if (!load_values(reason)) return false;
+  return prepare_statements(reason);
+}
+
+bool Settings::load_values(std::string& reason) {
   sqlite3_stmt* st = nullptr;
   if (sqlite3_prepare_v2(db_, "SELECT key, value FROM settings", -1, &st, nullptr) != SQLITE_OK) {
+    if (!read_only_table_missing()) {
+      reason = sqlite3_errmsg(db_);
+      return false;
+    }
+    return true;  // an empty database read as it is: nothing stored yet
     reason = sqlite3_errmsg(db_);
     return false;
   }
@@ -232,7 +338,17 @@ bool Settings::check_and_load(std::string& reason) {
     reason = sqlite3_errmsg(db_);
     return false;
   }
-  return prepare_statements(reason);
+  return true;
+}
+
+bool Settings::read_only_table_missing() const {
+  sqlite3_stmt* st = nullptr;
+  bool missing = true;
+  if (sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_schema WHERE name = 'settings'", -1, &st,
+                         nullptr) == SQLITE_OK)
+    missing = sqlite3_step(st) != SQLITE_ROW;
+  sqlite3_finalize(st);
+  return missing;
 }
 
 bool Settings::prepare_statements(std::string& reason) {
@@ -314,7 +430,7 @@ bool Settings::has(const std::string& key) const {
 
 void Settings::write(const std::string& key, const Value& value) {
   values_.insert_or_assign(key, value);
-  if (!db_) return;
+  if (!db_ || read_only_) return;
   sqlite3_bind_text(put_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
   if (auto* i = std::get_if<int>(&value))
     sqlite3_bind_int(put_, 2, *i);
@@ -332,7 +448,7 @@ void Settings::write(const std::string& key, const Value& value) {
 
 void Settings::remove(const std::string& key) {
   values_.erase(key);
-  if (!db_) return;
+  if (!db_ || read_only_) return;
   sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
   int rc = sqlite3_step(delete_);
   sqlite3_reset(delete_);
@@ -352,7 +468,7 @@ void Settings::report_write(bool ok, const std::string& key) {
 }
 
 bool Settings::save() {
-  if (!db_) return false;
+  if (!db_ || read_only_) return false;
   int frames = 0, copied = 0;
   int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &copied);
   if (rc != SQLITE_OK || copied < frames) {

@@ -58,7 +58,9 @@ class Settings : public System {
 
   // The store's file; empty when running in memory only.
   const std::string& path() const { return path_; }
-  bool persistent() const { return db_ != nullptr; }
+  bool persistent() const { return db_ != nullptr && !read_only_; }
+  // The stored values were read from a folder that takes no writes: changes stay in memory.
+  bool read_only() const { return read_only_; }
   // Where a broken store was moved to when this one was opened; empty if none.
   const std::string& set_aside_path() const { return set_aside_; }
 
@@ -70,6 +72,11 @@ class Settings : public System {
 
   bool open_store(const std::string& file, std::string& reason, bool& in_use);
   bool check_and_load(std::string& reason);
+  bool check_store(std::string& reason);
+  bool check_schema(std::string& reason);
+  bool load_values(std::string& reason);
+  bool read_only_table_missing() const;
+  void open_read_only(const std::string& file, const std::string& why);
   bool prepare_statements(std::string& reason);
   void close_store();
   void replace_broken_store(const std::string& file, const std::string& reason);
@@ -84,6 +91,7 @@ class Settings : public System {
   sqlite3_stmt* delete_ = nullptr;
   std::string path_;
   std::string set_aside_;
+  bool read_only_ = false;      // opened read-only: writes are kept in memory
   bool write_failing_ = false;  // a failed write was logged; quiet until one succeeds
 };
 

@@ -34,6 +34,7 @@ constexpr int kDestinationDraws = 32;         // draws before taking the farthes
 constexpr float kDriverDrop = 0.55f;          // metres below the seat point a driver sits
 constexpr float kCarGapAlong = 0.4f;          // metres kept clear before and behind a placed car
 constexpr float kCarGapAcross = 0.15f;        // metres kept clear beside it
+constexpr int kMostAI = 200;  // the largest stored crowd size taken: the soak runs at 100 and 200
 
 Path* path_of(const SceneObject* o) {
   return o ? o->get_component<Path>() : nullptr;
@@ -244,6 +245,14 @@ void AiControl::on_first_frame() {
   engine::World& w = world();
   if (auto* settings = w.system<engine::Settings>()) {
     int max_ai = settings->get_int("MaxAI", 0);
+    if (max_ai < 0 || max_ai > kMostAI) {
+      // A stored value no menu writes: the store is sound, so it would stop every start.
+      const int kept = std::clamp(max_ai, 0, kMostAI);
+      engine::log::warn("population: the stored \"MaxAI\" of " + std::to_string(max_ai) +
+                        " is outside 0.." + std::to_string(kMostAI) + "; using " +
+                        std::to_string(kept));
+      max_ai = kept;
+    }
     if (max_ai != 0) {
       MaxCar = max_ai;
       MaxPepole = max_ai;

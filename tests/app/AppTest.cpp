@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <fstream>
 
 #include <nlohmann/json.hpp>
 
 #include "app/Options.h"
+#include "app/Report.h"
 #include "app/Runner.h"
 #include "engine/core/Log.h"
 
@@ -29,11 +32,29 @@ TEST(CommandLine, OptionsParseAndBadValuesSayWhatIsWrong) {
   };
   for (const Case& c : {Case{{"--frames", "ten"}, "--frames"}, Case{{"--frames"}, "needs a value"},
                         Case{{"--size", "big"}, "--size"}, Case{{"--wobble"}, "unknown option"},
-                        Case{{"--frame-time", "0"}, "--frame-time"}}) {
+                        Case{{"--frame-time", "0"}, "--frame-time"},
+                        Case{{"--frames", "99999999999999"}, "is too large"},
+                        Case{{"--frames", "3000000000"}, "is too large"},
+                        Case{{"--data-dir", ""}, "--data-dir: needs a folder name"}}) {
     std::string e;
     EXPECT_FALSE(app::parse_options(c.args, e));
     EXPECT_NE(e.find(c.message), std::string::npos) << e;
   }
+}
+
+// Frame times over a run of any length, in memory that does not grow with it: median and
+// p95 within a thousandth of the exact ones.
+TEST(FrameTimes, MedianAndP95AreThoseOfEveryFrameToAThousandth) {
+  app::FrameStats stats;
+  EXPECT_EQ(stats.median(), 0) << "no frames yet";
+  for (int i = 0; i < 200000; ++i) stats.add(0.5 + (i * 7919 % 10000) * 0.001);  // 0.5..10.5 ms
+  EXPECT_EQ(stats.frames(), 200000u);
+  EXPECT_NEAR(stats.median(), 5.5, 5.5 * 1e-3);
+  EXPECT_NEAR(stats.p95(), 10.0, 10.0 * 1e-3);
+  stats.add(-1);
+  stats.add(std::nan(""));
+  stats.add(1e9);
+  EXPECT_NEAR(stats.median(), 5.5, 5.5 * 1e-3) << "odd times are counted, not trusted";
 }
 
 TEST(HeadlessRun, WritesTheReportWithFramesTimesObjectsAndMetrics) {
@@ -71,6 +92,20 @@ TEST(HeadlessRun, WithTheWatchOnTheReportSaysWhatTheWatchFound) {
   EXPECT_EQ(r["watch"]["rules"].size(), 10u);
   EXPECT_TRUE(r["player"].is_object());
   EXPECT_FALSE(r["player"].contains("position")) << "no player in this scene";
+}
+
+// A run told to replay input it cannot read fails with its reason, before it starts: a
+// broken automated run must not pass on no input.
+TEST(HeadlessRun, AnInputScriptThatCannotBeReadIsAnError) {
+  const std::string folder = ::testing::TempDir();
+  for (const std::string& path : {folder + "/no-such-run.txt", folder}) {
+    std::string err;
+    auto o = app::parse_options({"--headless", "--frames", "5", "--input", path}, err);
+    ASSERT_TRUE(o) << err;
+    engine::LogCapture log;
+    EXPECT_EQ(app::run(*o), 2) << path;
+    EXPECT_TRUE(log.contains("--input: cannot read the input script " + path)) << path;
+  }
 }
 
 TEST(HeadlessRun, AnUnknownStartSceneIsAnError) {

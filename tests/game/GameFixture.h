@@ -26,7 +26,7 @@ class GameFixture : public ::testing::Test {
     std::filesystem::create_directories(data_dir_);
     physics = engine::install_physics(world);
     engine::install_animation(world);
-    engine::install_media(world);
+    engine::install_media(world)->add_media_folder(data_dir_.string());
     settings = engine::install_settings(world, data_dir_.string());
   }
   ~GameFixture() override {

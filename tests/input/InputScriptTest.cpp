@@ -88,11 +88,62 @@ TEST(InputScriptFormat, BadLinesAreReportedWithTheirLineAndTheRestIsKept) {
   EXPECT_EQ(r.script.events[1].position, engine::Vec2(1, -1));  // joystick clamped to its range
 }
 
-TEST(InputScriptFormat, MissingFileIsReportedByPath) {
+TEST(InputScriptFormat, MissingFileOrAFolderIsReportedByPath) {
   auto r = engine::load_input_script("/nonexistent/run.txt");
   EXPECT_FALSE(r.ok);
   ASSERT_EQ(r.errors.size(), 1u);
-  EXPECT_NE(r.errors[0].find("/nonexistent/run.txt"), std::string::npos);
+  EXPECT_EQ(r.errors[0], "/nonexistent/run.txt: no such file");
+  const std::string folder = std::filesystem::temp_directory_path().string();
+  r = engine::load_input_script(folder);
+  EXPECT_FALSE(r.ok) << "a folder holds no events";
+  ASSERT_EQ(r.errors.size(), 1u);
+  EXPECT_EQ(r.errors[0], folder + ": is not a file");
+}
+
+// Names of UI objects may hold anything a scene file gives them: written and read back,
+// each is the same name, so a recording replays.
+TEST(InputScriptFormat, NamesWithQuotesBackslashesAndLineBreaksSurviveWritingAndReading) {
+  for (const std::string name :
+       {"say \"hi\"", "back\\slash", "two\r\nlines", "tab\there", "#hash", "plain", "\"", "a b"}) {
+    InputEvent e;
+    e.frame = 3;
+    e.type = InputEventType::ButtonPress;
+    e.name = name;
+    const std::string line = engine::format_input_event(e);
+    EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << "one line: " << line;
+    auto r = engine::parse_input_script(line + "\n", "names.txt");
+    ASSERT_TRUE(r.errors.empty()) << line << ": " << r.errors[0];
+    ASSERT_EQ(r.script.events.size(), 1u) << line;
+    EXPECT_EQ(r.script.events[0].name, name) << line;
+  }
+}
+
+TEST(InputScriptFormat, NonFiniteCoordinatesAreRefused) {
+  auto r = engine::parse_input_script(
+      "1 pointer_down 1 nan 10\n2 joystick MoveJoy inf 0\n3 pointer_move 1 5 -inf\n"
+      "4 joystick MoveJoy 0.5 0\n",
+      "nan.txt");
+  ASSERT_EQ(r.errors.size(), 3u);
+  EXPECT_EQ(r.errors[0], "nan.txt:1: pointer_down: x and y must be finite numbers");
+  ASSERT_EQ(r.script.events.size(), 1u);
+  EXPECT_EQ(r.script.events[0].position, engine::Vec2(0.5f, 0));
+}
+
+// A binary file given as a script: a short list of what was skipped, in printable text.
+TEST(InputScriptFormat, ABinaryFileGivesAShortPrintableListOfSkippedLines) {
+  std::string junk;
+  for (int i = 0; i < 5000; ++i) {
+    junk += static_cast<char>((i * 37 + 11) % 256);
+    if (i % 9 == 0) junk += '\n';
+  }
+  auto r = engine::parse_input_script(junk, "junk.bin");
+  ASSERT_FALSE(r.errors.empty());
+  EXPECT_LE(r.errors.size(), 21u) << "twenty named, the rest counted";
+  EXPECT_NE(r.errors.back().find("more lines skipped"), std::string::npos) << r.errors.back();
+  for (const std::string& e : r.errors) {
+    EXPECT_LT(e.size(), 200u) << e;
+    for (unsigned char c : e) ASSERT_TRUE(c >= 0x20 && c != 0x7f) << "raw byte " << int(c);
+  }
 }
 
 // Runs `frames` frames with the given options and returns each frame's handled events.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/SceneFile.h"
 #include "engine/core/World.h"
 #include "engine/media/GeneratedClip.h"
 #include "engine/media/MediaSystem.h"
@@ -69,7 +72,7 @@ class VideoPlayback : public ::testing::TestWithParam<PlayCase> {};
 TEST_P(VideoPlayback, ReportsEveryFrameInOrderThenStops) {
   float dt = GetParam().frame;
   engine::World world;
-  engine::install_media(world);
+  engine::install_media(world)->add_media_folder(::testing::TempDir());
   auto* v = world.create_object("Intro")->add_component<VideoPlayer>();
   v->path = counted_clip();
   ASSERT_TRUE(v->open());
@@ -110,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Video, VideoPlayback,
 
 TEST(VideoPlayer, PlaysByItselfOnTheRendererOfItsObject) {
   engine::World world;
-  engine::install_media(world);
+  engine::install_media(world)->add_media_folder(::testing::TempDir());
   SceneObject* screen = world.create_object("Screen");
   screen->set_active(false);
   auto* r = screen->add_component<engine::MeshRenderer>();
@@ -127,7 +130,7 @@ TEST(VideoPlayer, PlaysByItselfOnTheRendererOfItsObject) {
 
 TEST(VideoPlayer, TimeScaleZeroHoldsTheFrame) {
   engine::World world;
-  engine::install_media(world);
+  engine::install_media(world)->add_media_folder(::testing::TempDir());
   auto* v = world.create_object("Intro")->add_component<VideoPlayer>();
   v->path = counted_clip();
   v->play();
@@ -141,7 +144,7 @@ TEST(VideoPlayer, TimeScaleZeroHoldsTheFrame) {
 
 TEST(VideoPlayer, LoopingStartsOverAtTheFirstFrame) {
   engine::World world;
-  engine::install_media(world);
+  engine::install_media(world)->add_media_folder(::testing::TempDir());
   auto* v = world.create_object("Loop")->add_component<VideoPlayer>();
   v->path = counted_clip();
   v->loop = true;
@@ -153,7 +156,7 @@ TEST(VideoPlayer, LoopingStartsOverAtTheFirstFrame) {
 
 TEST(VideoPlayer, AMissingFileIsReportedByNameAndNothingPlays) {
   engine::World world;
-  engine::install_media(world);
+  engine::install_media(world)->add_media_folder(::testing::TempDir());
   engine::LogCapture log;
   auto* v = world.create_object("Broken")->add_component<VideoPlayer>();
   v->path = "no/such/intro.mp4";
@@ -164,9 +167,59 @@ TEST(VideoPlayer, AMissingFileIsReportedByNameAndNothingPlays) {
   EXPECT_EQ(v->frame(), -1);
 }
 
+// Names a scene file may give a video: only files inside the game's media folders.
+TEST(MediaPaths, OnlyFilesInsideTheMediaFoldersAreOpened) {
+  namespace fs = std::filesystem;
+  const fs::path media = fs::path(::testing::TempDir()) / ("media_" + std::to_string(::getpid()));
+  fs::create_directories(media / "clips");
+  const fs::path outside =
+      fs::path(::testing::TempDir()) / ("outside_" + std::to_string(::getpid()));
+  fs::create_directories(outside);
+  std::error_code ec;
+  fs::remove(media / "clips" / "away", ec);
+  fs::create_directory_symlink(outside, media / "clips" / "away");
+  const std::vector<std::string> folders = {media.string()};
+  struct Case {
+    std::string name;
+    bool taken;
+  };
+  for (const Case& c : {Case{"clips/intro.mp4", true}, Case{(media / "clips/a.mp4").string(), true},
+                        Case{"http://127.0.0.1:8000/clip.mp4", false},
+                        Case{"concat:clips/a.mp4|clips/b.mp4", false}, Case{"pipe:0", false},
+                        Case{"file:clips/a.mp4", false}, Case{"../outside/a.mp4", false},
+                        Case{"clips/../../outside/a.mp4", false}, Case{"/etc/passwd", false},
+                        Case{"clips/away/a.mp4", false}, Case{"", false}}) {
+    std::string why;
+    const std::string file = engine::resolve_media_path(c.name, folders, why);
+    EXPECT_EQ(!file.empty(), c.taken) << c.name << ": " << why;
+    if (!c.taken) {
+      EXPECT_FALSE(why.empty()) << c.name;
+    }
+  }
+  fs::remove_all(media, ec);
+  fs::remove_all(outside, ec);
+}
+
+// A hostile scene file names a film on the network: nothing is fetched, one line says why.
+TEST(MediaPaths, ASceneFilesVideoOnTheNetworkIsRefusedWithALine) {
+  engine::World world;
+  engine::install_media(world)->add_media_folder(::testing::TempDir());
+  engine::LogCapture log;
+  const char* scene = R"({ "scene": "Hostile", "objects": [
+      { "name": "Screen", "components": [ { "type": "VideoPlayer",
+          "fields": { "path": "http://127.0.0.1:9/clip.mp4" } } ] } ] })";
+  engine::SceneFileResult r = engine::load_scene_text(world, scene, "hostile.json", nullptr);
+  ASSERT_TRUE(r.ok) << r.error;
+  auto* v = world.find_by_name("Screen")->get_component<VideoPlayer>();
+  EXPECT_FALSE(v->open());
+  EXPECT_TRUE(log.contains("'http://127.0.0.1:9/clip.mp4' names a protocol, not a file"));
+  world.simulate(0.2f);
+  EXPECT_FALSE(v->is_playing());
+}
+
 TEST(VideoPlayer, DestroyingItsObjectStopsIt) {
   engine::World world;
-  engine::install_media(world);
+  engine::install_media(world)->add_media_folder(::testing::TempDir());
   SceneObject* o = world.create_object("Intro");
   auto* v = o->add_component<VideoPlayer>();
   v->path = counted_clip();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,6 +51,17 @@ std::string bytes_of_a_full_store() {
       s.set_text("SaveProfName" + std::to_string(i), std::string(40, 'a' + i % 26));
   }
   return test::read_bytes(dir.file("settings.db"));
+}
+
+// The bytes of a SQLite file made by `sql`: another program's database, or a store of
+// another shape than the game's.
+std::string bytes_of_database(const char* sql) {
+  TempDir dir;
+  sqlite3* db = nullptr;
+  sqlite3_open(dir.file("other.db").c_str(), &db);
+  sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  return test::read_bytes(dir.file("other.db"));
 }
 
 }  // namespace
@@ -324,6 +336,25 @@ INSTANTIATE_TEST_SUITE_P(
                                   std::string full = bytes_of_a_full_store();
                                   return full.substr(0, full.size() / 2);
                                 }},
+                    BrokenStore{"another programs database",
+                                [] {
+                                  return bytes_of_database(
+                                      "CREATE TABLE contacts(name TEXT, phone TEXT);"
+                                      "INSERT INTO contacts VALUES('Ana', '555');");
+                                }},
+                    BrokenStore{"settings without a primary key",
+                                [] {
+                                  return bytes_of_database(
+                                      "CREATE TABLE settings(key TEXT, value);"
+                                      "INSERT INTO settings VALUES('SaveMony', 10);"
+                                      "INSERT INTO settings VALUES('SaveMony', 20);");
+                                }},
+                    BrokenStore{"settings of other columns",
+                                [] {
+                                  return bytes_of_database(
+                                      "CREATE TABLE settings(id INTEGER PRIMARY KEY, name TEXT,"
+                                      " data BLOB, stamp REAL);");
+                                }},
                     BrokenStore{"header only",
                                 [] { return bytes_of_a_full_store().substr(0, 100); }},
                     BrokenStore{"damaged page",
@@ -338,6 +369,73 @@ INSTANTIATE_TEST_SUITE_P(
         if (c == ' ') c = '_';
       return name;
     });
+
+TEST(SettingsStore, ABrokenStoresMessageIsOneLine) {
+  TempDir dir;
+  std::string full = bytes_of_a_full_store();
+  for (size_t i = 4096 + 8; i < 4096 + 64; ++i) full[i] = '\x7f';
+  test::write_bytes(dir.file("settings.db"), full);
+  LogCapture log;
+  Settings s(dir.path());
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0].find('\n'), std::string::npos) << log.lines()[0];
+}
+
+// A folder that takes no writes: as a player without root sees it, or, for root, a file
+// system mounted read-only. Empty when the machine allows neither.
+class ReadOnlyFolder {
+ public:
+  explicit ReadOnlyFolder(const std::string& path) : path_(path) {
+    if (::geteuid() != 0) {
+      ok_ = ::chmod(path.c_str(), 0555) == 0;
+      return;
+    }
+    // Root writes through any mode: bind the folder onto itself, read-only.
+    const std::string q = "'" + path + "'";
+    mounted_ = std::system(("mount --bind " + q + " " + q + " 2>/dev/null").c_str()) == 0;
+    ok_ = mounted_ && std::system(("mount -o remount,bind,ro " + q + " 2>/dev/null").c_str()) == 0;
+  }
+  ~ReadOnlyFolder() {
+    if (mounted_)
+      std::system(("umount '" + path_ + "' 2>/dev/null").c_str());
+    else
+      ::chmod(path_.c_str(), 0755);
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  std::string path_;
+  bool ok_ = false, mounted_ = false;
+};
+
+TEST(SettingsStore, InAFolderThatTakesNoWritesTheStoredProgressIsReadAndLeftAsItIs) {
+  TempDir dir;
+  {
+    Settings s(dir.path());
+    s.set_int("SaveMony", 4200);
+    s.set_text("SaveProfName2", "Chapter 3");
+  }
+  const std::string before = test::read_bytes(dir.file("settings.db"));
+  {
+    ReadOnlyFolder ro(dir.path());
+    if (!ro.ok()) GTEST_SKIP() << "this machine cannot make a folder read-only";
+    LogCapture log;
+    Settings s(dir.path());
+    EXPECT_TRUE(s.read_only());
+    EXPECT_FALSE(s.persistent());
+    EXPECT_TRUE(s.set_aside_path().empty());
+    EXPECT_EQ(s.get_int("SaveMony"), 4200) << "the player's progress is there to play on";
+    EXPECT_EQ(s.get_text("SaveProfName2"), "Chapter 3");
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(log.contains("takes no writes")) << log.lines()[0];
+    s.set_int("SaveMony", 10);
+    EXPECT_EQ(s.get_int("SaveMony"), 10) << "changes hold for the session";
+    EXPECT_EQ(log.lines().size(), 1u) << "and are not an error each";
+  }
+  EXPECT_EQ(test::read_bytes(dir.file("settings.db")), before);
+  Settings again(dir.path());
+  EXPECT_EQ(again.get_int("SaveMony"), 4200);
+}
 
 TEST(SettingsStore, TwoBrokenStoresInOneSecondAreKeptUnderDifferentNames) {
   TempDir dir;

@@ -61,7 +61,22 @@ TEST_P(StartUpCaps, CapsAndSlotsFollowTheStoredSettingOrTheScene) {
 
 INSTANTIATE_TEST_SUITE_P(Caps, StartUpCaps,
                          ::testing::Values(CapCase{0, 7, 9, 7, 9}, CapCase{5, 7, 9, 5, 5},
-                                           CapCase{10, 3, 3, 10, 10}));
+                                           CapCase{10, 3, 3, 10, 10},
+                                           // Stored values no menu writes: clamped, not obeyed.
+                                           CapCase{2147483647, 7, 9, 200, 200},
+                                           CapCase{-3, 7, 9, 7, 9}));
+
+// A float stored where the crowd size belongs, as huge as a float goes: the game starts.
+TEST_F(AiControlTest, AHugeFloatStoredAsTheCrowdSizeIsClampedWithOneWarning) {
+  settings->set_float("MaxAI", 1e30f);
+  engine::LogCapture log;
+  game::AiControl* m = make_manager(7, 9);
+  m->on_first_frame();
+  EXPECT_EQ(m->MaxCar, 200);
+  EXPECT_EQ(m->CarDeactives.size(), 201u);
+  EXPECT_EQ(log.lines().size(), 1u);
+  EXPECT_TRUE(log.contains("\"MaxAI\""));
+}
 
 TEST_F(AiControlTest, FirstPopulationFillsBothCapsInTheFirstFrameAtTheListedPoints) {
   settings->set_int("MaxAI", 5);
