@@ -112,8 +112,12 @@ Settings::Settings(const std::string& data_dir) {
   const int code = db_ ? sqlite3_errcode(db_) : SQLITE_CANTOPEN;
   close_store();
   values_.clear();
-  if (stored && (code == SQLITE_READONLY || code == SQLITE_CANTOPEN)) {
-    open_read_only(file, reason);  // a folder or a disk that takes no writes
+  // A folder or a disk that takes no writes, or has no room left: the file itself may be
+  // sound, so it is read as it is, never set aside.
+  const bool no_writes = code == SQLITE_READONLY || code == SQLITE_CANTOPEN ||
+                         code == SQLITE_FULL || code == SQLITE_IOERR;
+  if (stored && no_writes) {
+    open_read_only(file, reason);
     return;
   }
   if (in_use) {

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <variant>
 
@@ -435,6 +436,59 @@ TEST(SettingsStore, InAFolderThatTakesNoWritesTheStoredProgressIsReadAndLeftAsIt
   EXPECT_EQ(test::read_bytes(dir.file("settings.db")), before);
   Settings again(dir.path());
   EXPECT_EQ(again.get_int("SaveMony"), 4200);
+}
+
+// A disk with no room left: a small file system of its own, mounted for the test (root only).
+class FullDisk {
+ public:
+  explicit FullDisk(const std::string& path) : path_(path) {
+    if (::geteuid() != 0) return;
+    ok_ =
+        std::system(("mount -t tmpfs -o size=512k tmpfs '" + path + "' 2>/dev/null").c_str()) == 0;
+  }
+  ~FullDisk() {
+    if (ok_) std::system(("umount '" + path_ + "' 2>/dev/null").c_str());
+  }
+  bool ok() const { return ok_; }
+  // Takes every byte that is left.
+  void fill() const {
+    std::ofstream junk(path_ + "/junk", std::ios::binary);
+    const std::string block(64 * 1024, 'x');
+    for (int i = 0; i < 64 && junk.write(block.data(), block.size()); ++i) {
+    }
+  }
+
+ private:
+  std::string path_;
+  bool ok_ = false;
+};
+
+TEST(SettingsStore, OnAFullDiskWritesFailWithOneLineAndTheStoredProgressStays) {
+  TempDir dir;
+  FullDisk disk(dir.path());
+  if (!disk.ok()) GTEST_SKIP() << "this machine cannot mount a small file system for the test";
+  {
+    Settings s(dir.path());
+    s.set_int("SaveMony", 4200);
+    ASSERT_TRUE(s.save());
+  }
+  disk.fill();
+  {
+    LogCapture log;
+    Settings s(dir.path());
+    EXPECT_EQ(s.get_int("SaveMony"), 4200);
+    for (int i = 0; i < 200; ++i)
+      s.set_text("SaveProfName" + std::to_string(i), std::string(2000, 'a' + i % 26));
+    EXPECT_EQ(s.get_text("SaveProfName7").size(), 2000u) << "the session keeps what it was given";
+    // Said once, whether the store opened read-only or a write found no room.
+    EXPECT_TRUE(log.contains("takes no writes") || log.contains("cannot store"));
+    EXPECT_LE(log.lines().size(), 2u) << "once for the run of failures, not once a write";
+  }
+  std::filesystem::remove(dir.file("junk"));
+  LogCapture log;
+  Settings again(dir.path());
+  EXPECT_TRUE(again.set_aside_path().empty()) << "the store is sound";
+  EXPECT_EQ(again.get_int("SaveMony"), 4200) << "the progress stored before the disk filled";
 }
 
 TEST(SettingsStore, TwoBrokenStoresInOneSecondAreKeptUnderDifferentNames) {

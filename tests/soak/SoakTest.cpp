@@ -1,12 +1,17 @@
 // Three minutes of game time in the real city at the custom crowd's top, headless,
 // with the world watch on: standing at a busy junction, and driving loops through
 // both halves of the city at town speed. The watch must find nothing.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/RouteDriver.h"
 #include "engine/physics/RigidBody.h"
+#include "game/population/AiControl.h"
 #include "game/vehicles/CarsInfoController.h"
 #include "tests/scenarios/PlayRun.h"
 
@@ -83,6 +88,69 @@ TEST_F(Soak, ThreeMinutesDrivingLoopsThroughBothHalvesOfTheCityBreakNoRuleOfTheW
   EXPECT_LT(west, 200.0f) << "through the west districts";
   EXPECT_GT(east, 280.0f) << "and the east ones";
   expect_nothing_broken("driving loops");
+}
+
+// Memory the process holds now (resident), in megabytes.
+double resident_mb() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
+}
+
+// Minutes of game time the crowd soak runs: three here, as long as asked by scripts/soak.
+int soak_minutes() {
+  const char* m = std::getenv("BOULEVARD_SOAK_MINUTES");
+  const int n = m ? std::atoi(m) : 0;
+  return n > 0 ? n : 3;
+}
+
+// A crowd of a hundred for a play session: driving loops through both halves of the city,
+// memory sampled every minute. Once the crowd has filled (the first tenth of the run, ten
+// minutes at most) memory grows by no more than 5 %, and the live counts keep to their caps.
+TEST_F(Soak, ACrowdOfAHundredKeepsItsMemoryAndItsCapsForTheWholeRun) {
+  start({{"SaveContineu", 8}, {"NewGameAgain", 0}, {"LoadIndex", 0}, {"MaxAI", 100}});
+  ASSERT_NE(player, nullptr);
+  simulate(4);
+  SceneObject* parked = parked_car_near({200, 0, 355});
+  ASSERT_NE(parked, nullptr);
+  board(*parked);
+  engine::Ref<SceneObject> car = player->CarObj;
+  ASSERT_TRUE(car);
+  auto* body = car->get_component<engine::RigidBody>();
+  auto* crowd = world.find_with_tag("AI_Control")->get_component<game::AiControl>();
+  ASSERT_NE(crowd, nullptr);
+  app::RouteDriver driver;
+  driver.set_route({{360, 0, 360}, {360, 0, 0}, {120, 0, 0}, {120, 0, 360}}, car->position(), true);
+  const int minutes = soak_minutes();
+  const int settle = std::clamp(minutes / 10, 1, 10);
+  const int per_minute = static_cast<int>(60 / options.frame_seconds);
+  std::vector<double> memory;
+  size_t most_cars = 0, most_walkers = 0;
+  for (int minute = 0; minute < minutes; ++minute) {
+    for (int i = 0; i < per_minute; ++i) {
+      if (car && player->drivering)
+        driver.drive(world, *input(), *car, glm::length(body->velocity()) * 3.6f);
+      world.tick(options.frame_seconds);
+      most_cars = std::max(most_cars, crowd->AllCarsInCity.size());
+      size_t walking = 0;
+      for (const auto& p : crowd->Pepolactives) walking += p ? 1 : 0;
+      most_walkers = std::max(most_walkers, walking);
+    }
+    memory.push_back(resident_mb());
+    std::printf("soak: minute %d, %.1f MB, %zu objects\n", minute + 1, memory.back(),
+                world.object_count());
+  }
+  const double base = memory[static_cast<size_t>(settle - 1)];
+  const double end = memory.back();
+  std::printf("soak: %d minutes, memory %.1f MB after minute %d, %.1f MB at the end (%+.1f %%)\n",
+              minutes, base, settle, end, (end / base - 1) * 100);
+  EXPECT_LE(end, base * 1.05) << "memory grew more than 5 % once the crowd had filled";
+  EXPECT_LE(most_cars, static_cast<size_t>(crowd->MaxCar)) << "traffic within its cap";
+  EXPECT_LE(most_walkers, static_cast<size_t>(crowd->MaxPepole)) << "walkers within theirs";
+  expect_nothing_broken("a crowd of a hundred");
 }
 
 }  // namespace

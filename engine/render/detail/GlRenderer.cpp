@@ -3,10 +3,15 @@
 #include <GLES3/gl3.h>
 #include <SDL.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -23,6 +28,27 @@
 namespace engine {
 
 namespace {
+
+// Builds with the leak checker keep the GL driver's modules loaded until the process ends:
+// the driver keeps a few bytes of its own at exit, and once unloaded the checker can no
+// longer tell whose they are, nor be told to leave them be.
+void keep_gl_driver_loaded() {
+#if defined(__SANITIZE_ADDRESS__)
+  std::vector<std::string> mesa;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* out) {
+        const std::string name = info->dlpi_name ? info->dlpi_name : "";
+        for (const char* part : {"dri", "gallium", "mesa", "LLVM", "EGL", "GLX"})
+          if (name.find(part) != std::string::npos) {
+            static_cast<std::vector<std::string>*>(out)->push_back(name);
+            break;
+          }
+        return 0;
+      },
+      &mesa);
+  for (const std::string& m : mesa) dlopen(m.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+#endif
+}
 
 constexpr int kInstanceFloats = 20;      // a mat4 and four light indices
 constexpr int kMeshVertexFloats = 12;    // position, normal, uv, colour
@@ -221,6 +247,7 @@ std::unique_ptr<GlRenderer> GlRenderer::create(const RenderOptions& options) {
   }
   SDL_GL_MakeCurrent(window, context);
   SDL_GL_SetSwapInterval(options.vsync && !offscreen ? 1 : 0);
+  keep_gl_driver_loaded();
 
   std::unique_ptr<GlRenderer> r(new GlRenderer());
   r->s_ = std::make_unique<State>();
