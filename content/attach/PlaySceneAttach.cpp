@@ -2,6 +2,7 @@
 #include "content/attach/PlayerAttach.h"
 #include "content/attach/PopulationAttach.h"
 #include "content/attach/VehicleAttach.h"
+#include "content/attach/WeatherAttach.h"
 #include "content/attach/WorldEdgeAttach.h"
 
 namespace content {
@@ -11,12 +12,12 @@ void attach_play_scene(engine::World& world, const PlaySceneParts& parts) {
   attach_cars_controller(world, parts);
   attach_population_play_scene(world, parts);
   attach_world_edge(world, parts);
+  attach_weather(world, parts);
   // GameState, MonyCount and AdManager go on the game-state object; AiControl on the
   // population object (its first-population lists are on CityLogic's PopulationLists);
   // CarController and MotorController on the two controller objects; Player, PlayerHelp,
   // PlayerShooting and WeaponsList on the player; FreeCameraPlayer and CamShaked on the rig;
-  // SunRotate_Cs on the sun; waterRandomSetInfos_Cs and its WaterInfos_Cs on the water
-  // control; DayNightLights_Cs and CubeSkyControl_Cs on theirs; the road and walk point
+  // SunRotate_Cs on the sun; DayNightLights_Cs and CubeSkyControl_Cs on theirs; the road and walk point
   // behaviours (Path, AIHPath) read the RoadPointData and WalkPointData beside them.
 }
 
