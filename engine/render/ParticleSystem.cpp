@@ -26,6 +26,7 @@ ParticleSystem::ParticleSystem(const ParticleSystem& o)
       play_on_awake(o.play_on_awake),
       max_particles(o.max_particles),
       additive(o.additive),
+      velocity_stretch(o.velocity_stretch),
       seed(o.seed),
       material(o.material) {}
 
@@ -136,6 +137,14 @@ void ParticleSystem::list_fields(FieldList& f) {
   f.add("play_on_awake", play_on_awake);
   f.add("max_particles", max_particles);
   f.add("additive", additive);
+  f.add("velocity_stretch", velocity_stretch);
+}
+
+float ParticleSystem::length_at(const Particle& p) const {
+  const float size = size_at(p);
+  if (!(velocity_stretch > 0) || !std::isfinite(velocity_stretch)) return size;
+  const float drawn = glm::length(p.velocity) * velocity_stretch;
+  return std::isfinite(drawn) ? std::max(size, drawn) : size;
 }
 
 }  // namespace engine

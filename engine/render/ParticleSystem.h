@@ -36,6 +36,9 @@ class ParticleSystem : public Component {
   bool play_on_awake = true;           // starts playing when it first becomes live
   int max_particles = 1000;            // live particles are capped here
   bool additive = false;               // adds light instead of blending over
+  // Seconds: a particle is drawn out along its motion by its speed times this (rain
+  // streaks); 0 draws a square. Negative or non-finite values count as 0.
+  float velocity_stretch = 0;
   uint32_t seed = 1;                   // emission is repeatable for a given seed
   std::shared_ptr<Material> material;  // null: a soft white disc tinted by the colours
 
@@ -61,6 +64,8 @@ class ParticleSystem : public Component {
   // Colour and side length of a particle at its age.
   Color color_at(const Particle& p) const;
   float size_at(const Particle& p) const;
+  // Metres: how far a particle is drawn out along its motion (at least its size).
+  float length_at(const Particle& p) const;
 
   void list_fields(FieldList& fields) override;
 
