@@ -17,7 +17,8 @@ void attach_play_scene(engine::World& world, const PlaySceneParts& parts) {
   // population object (its first-population lists are on CityLogic's PopulationLists);
   // CarController and MotorController on the two controller objects; Player, PlayerHelp,
   // PlayerShooting and WeaponsList on the player; FreeCameraPlayer and CamShaked on the rig;
-  // SunRotate_Cs on the sun; DayNightLights_Cs and CubeSkyControl_Cs on theirs; the road and walk point
+  // SunRotate_Cs on the sun; waterRandomSetInfos_Cs and its WaterInfos_Cs on the water
+  // control; DayNightLights_Cs and CubeSkyControl_Cs on theirs; the road and walk point
   // behaviours (Path, AIHPath) read the RoadPointData and WalkPointData beside them.
 }
 

@@ -70,9 +70,10 @@ void build_environment(engine::World& w, PlaySceneParts& p) {
   for (const char* n : {"NimAbr", "Culd", "Suni", "NimAbr1", "CuldRain"})
     p.water_control->add_child(n);
   // Day reflection probes over the whole city, one per look; the weather shows one.
-  const std::pair<const char*, Color> probes[] = {{"ReflactProb_PartlyCloudy", {0.55f, 0.6f, 0.68f}},
-                                                 {"ReflactProb_Cloudy", {0.5f, 0.52f, 0.55f}},
-                                                 {"ReflactProb_Sunny", {0.5f, 0.62f, 0.8f}}};
+  const std::pair<const char*, Color> probes[] = {
+      {"ReflactProb_PartlyCloudy", {0.55f, 0.6f, 0.68f}},
+      {"ReflactProb_Cloudy", {0.5f, 0.52f, 0.55f}},
+      {"ReflactProb_Sunny", {0.5f, 0.62f, 0.8f}}};
   for (const auto& [n, colour] : probes) {
     SceneObject* o = p.water_control->add_child(n);
     auto* probe = o->add_component<engine::ReflectionProbe>();

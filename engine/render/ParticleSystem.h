@@ -36,9 +36,7 @@ class ParticleSystem : public Component {
   bool play_on_awake = true;           // starts playing when it first becomes live
   int max_particles = 1000;            // live particles are capped here
   bool additive = false;               // adds light instead of blending over
-  // Seconds: a particle is drawn out along its motion by its speed times this (rain
-  // streaks); 0 draws a square. Negative or non-finite values count as 0.
-  float velocity_stretch = 0;
+  float velocity_stretch = 0;          // seconds: drawn out along its motion by speed × this
   uint32_t seed = 1;                   // emission is repeatable for a given seed
   std::shared_ptr<Material> material;  // null: a soft white disc tinted by the colours
 

@@ -16,12 +16,12 @@ namespace game {
 class WaterPhys : public engine::Behaviour {
   ENGINE_COMPONENT(WaterPhys)
  public:
-  float WaterLevel = 0;        // metres: the height the lift is measured from
-  float FloatTreshold = 2;     // metres below it at which the lift is full
-  float WaterDensity = 0.125f;  // seconds per metre: how much vertical speed damps the lift
-  float downeForce = 4;         // m/s²: extra vertical push per unit mass (negative: down)
-  float forceFactor = 0;        // run: the lift's share this step
-  engine::Vec3 floatForce{0, 0, 0};  // run: the force applied this step, newtons
+  float WaterLevel = 0;               // metres: the height the lift is measured from
+  float FloatTreshold = 2;            // metres below it at which the lift is full
+  float WaterDensity = 0.125f;        // seconds per metre: how much vertical speed damps the lift
+  float downeForce = 4;               // m/s²: extra vertical push per unit mass (negative: down)
+  float forceFactor = 0;              // run: the lift's share this step
+  engine::Vec3 floatForce{0, 0, 0};   // run: the force applied this step, newtons
   engine::Ref<engine::RigidBody> rb;  // the body kept afloat (taken from the object when empty)
 
   // The force on a body of `mass` at `height` rising at `vertical_speed` under `gravity`;

@@ -29,7 +29,9 @@ constexpr float kMaxLeaveSeconds = 3;  // the most a way out of a sinking car ma
 
 }  // namespace
 
-void WaterSetFloater::on_first_frame() { find_partners(); }
+void WaterSetFloater::on_first_frame() {
+  find_partners();
+}
 
 void WaterSetFloater::find_partners() {
   if (!CarControllerSc)
@@ -147,8 +149,8 @@ void WaterSetFloater::choose_exit_point() {
   GetDis.clear();
   MiniNum = std::numeric_limits<float>::max();
   for (const ObjRef& e : ExitPointsList) {
-    const float d = e ? engine::distance(e->position(), player->position())
-                      : std::numeric_limits<float>::max();
+    const float d =
+        e ? engine::distance(e->position(), player->position()) : std::numeric_limits<float>::max();
     GetDis.push_back(d);
     if (e && d < MiniNum) {
       MiniNum = d;

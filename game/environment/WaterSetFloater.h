@@ -26,26 +26,26 @@ class WaterSetFloater : public engine::Behaviour {
  public:
   using ObjRef = engine::Ref<engine::SceneObject>;
 
-  ObjRef WaterSplash;                  // splash effect template
-  std::vector<ObjRef> ExitPointsList;  // where the player is put back: stairs, facing land
-  float MaxTimeWateForExit = 0;        // seconds in the water before the rescue
-  bool ActiceForPlayer = false;        // run: the player is in this water
+  ObjRef WaterSplash;                          // splash effect template
+  std::vector<ObjRef> ExitPointsList;          // where the player is put back: stairs, facing land
+  float MaxTimeWateForExit = 0;                // seconds in the water before the rescue
+  bool ActiceForPlayer = false;                // run: the player is in this water
   engine::Ref<CarController> CarControllerSc;  // the driving model (tag "CarsController")
   engine::Ref<GameState> GameStateSc;          // tag "GameState"
   ObjRef PlayerObj;                            // the player, from the game state
   engine::Ref<Player> PlayerSc;
-  engine::Ref<WaterPhys> WaterPhysSc;          // run: the buoyancy given last
-  bool PlayerInCar = false;                    // run: he fell in at the wheel
-  engine::Ref<engine::RigidBody> PlayerRb;     // run: the body given to the player on foot
+  engine::Ref<WaterPhys> WaterPhysSc;              // run: the buoyancy given last
+  bool PlayerInCar = false;                        // run: he fell in at the wheel
+  engine::Ref<engine::RigidBody> PlayerRb;         // run: the body given to the player on foot
   engine::Ref<engine::Collider> PlayerFloatShape;  // run: the shape of that body
-  ObjRef SelectExitPoint;                      // run: where he will be put
-  float TimerExit = 0;                         // run: seconds in the water
-  bool SetExit = false;                        // run: he has been put back, the picture returns
-  std::vector<float> GetDis;                   // run: distances to the exit points
-  float MiniNum = 0;                           // run: the smallest of them
-  bool PhysicsStepOn = false;                  // run: the rescue runs in the physics step
-  bool LeavingCar = false;                     // run: he is getting out of the sinking car
-  float LeaveTimer = 0;                        // run: seconds he has been getting out
+  ObjRef SelectExitPoint;                          // run: where he will be put
+  float TimerExit = 0;                             // run: seconds in the water
+  bool SetExit = false;                            // run: he has been put back, the picture returns
+  std::vector<float> GetDis;                       // run: distances to the exit points
+  float MiniNum = 0;                               // run: the smallest of them
+  bool PhysicsStepOn = false;                      // run: the rescue runs in the physics step
+  bool LeavingCar = false;                         // run: he is getting out of the sinking car
+  float LeaveTimer = 0;                            // run: seconds he has been getting out
 
   void on_first_frame() override;
   void on_trigger_enter(const engine::TriggerEvent& e) override;

@@ -18,7 +18,9 @@ namespace {
 // How the sky box's tint property is named.
 constexpr const char* kTint = "_Tint";
 
-nlohmann::json color_json(engine::Color c) { return nlohmann::json::array({c.r, c.g, c.b, c.a}); }
+nlohmann::json color_json(engine::Color c) {
+  return nlohmann::json::array({c.r, c.g, c.b, c.a});
+}
 
 void set_active(engine::SceneObject* o, bool on) {
   if (o) o->set_active(on);
@@ -28,24 +30,32 @@ void set_active(engine::SceneObject* o, bool on) {
 
 int waterRandomSetInfos_Cs::weather_record_index(myEnum weather) {
   switch (weather) {
-    case myEnum::RandomItem: return -1;
-    case myEnum::SuniItem: return 2;
-    case myEnum::CuldItem: return 1;
-    case myEnum::RainItem: return 4;
-    case myEnum::NimAbr: return 0;
-    case myEnum::NimAbr1: return 3;
+    case myEnum::RandomItem:
+      return -1;
+    case myEnum::SuniItem:
+      return 2;
+    case myEnum::CuldItem:
+      return 1;
+    case myEnum::RainItem:
+      return 4;
+    case myEnum::NimAbr:
+      return 0;
+    case myEnum::NimAbr1:
+      return 3;
   }
   return -2;
 }
 
 waterRandomSetInfos_Cs::myEnum waterRandomSetInfos_Cs::weather_of_record(int index) {
-  for (myEnum w : {myEnum::SuniItem, myEnum::CuldItem, myEnum::RainItem, myEnum::NimAbr,
-                   myEnum::NimAbr1})
+  for (myEnum w :
+       {myEnum::SuniItem, myEnum::CuldItem, myEnum::RainItem, myEnum::NimAbr, myEnum::NimAbr1})
     if (weather_record_index(w) == index) return w;
   return myEnum::RandomItem;
 }
 
-void waterRandomSetInfos_Cs::on_create() { SetWaterInfos(); }
+void waterRandomSetInfos_Cs::on_create() {
+  SetWaterInfos();
+}
 
 void waterRandomSetInfos_Cs::SetLevelWeather(myEnum weather) {
   myEnum2 = weather;
@@ -172,7 +182,8 @@ void waterRandomSetInfos_Cs::wet_materials() {
   for (size_t i = 0; i < matrialsRaining.size(); ++i) {
     engine::Material* m = matrialsRaining[i].get();
     if (!m) continue;
-    m->set_texture("_SpecGlossMap", i < TxtSpecularRainStr.size() ? TxtSpecularRainStr[i] : nullptr);
+    m->set_texture("_SpecGlossMap",
+                   i < TxtSpecularRainStr.size() ? TxtSpecularRainStr[i] : nullptr);
     m->enable_keyword("_SPECGLOSSMAP");
     m->set_float("_GlossMapScale", i < SetGlossMapScale.size() ? SetGlossMapScale[i] : 0);
     m->enable_keyword("_GLOSSMAPSCALE");

@@ -35,7 +35,7 @@ class waterRandomSetInfos_Cs : public engine::Behaviour {
   // The weather that picks record `index` (0 to 4); RandomItem for any other index.
   static myEnum weather_of_record(int index);
 
-  bool UseStoryMod = false;  // the story sets the weather: nothing happens at creation
+  bool UseStoryMod = false;             // the story sets the weather: nothing happens at creation
   myEnum myEnum2 = myEnum::RandomItem;  // the weather asked for
   // 0 partly cloudy, 1 cloudy, 2 sunny, 3 partly cloudy (second look), 4 rainy.
   std::vector<ObjRef> WaterInfos;
@@ -47,12 +47,12 @@ class waterRandomSetInfos_Cs : public engine::Behaviour {
   ObjRef GetRainObj;                   // run: the chosen record's rain effect template
   int RndWater = 0;                    // run: the chosen record
   bool Raining = false;                // run: rain is falling
-  std::vector<MaterialPtr> matrialsRaining;  // the street materials that look wet in rain
+  std::vector<MaterialPtr> matrialsRaining;    // the street materials that look wet in rain
   std::vector<TexturePtr> TxtSpecularRainStr;  // their wet gloss maps, pairwise
   std::vector<float> SetGlossMapScale;         // their wet gloss, pairwise
   TexturePtr ResetTxtSpecularRainStr;          // the dry gloss map
-  ObjRef RainObj;    // run: the rain falling now
-  ObjRef DayProbe;   // run: the day probe shown now
+  ObjRef RainObj;                              // run: the rain falling now
+  ObjRef DayProbe;                             // run: the day probe shown now
 
   // The set-up: chooses the record and applies it (nothing while UseStoryMod).
   void SetWaterInfos();

@@ -91,7 +91,8 @@ class WaterScenario : public QuayScenario {
   }
 };
 
-TEST_F(WaterScenario, ACarDrivenOffTheSlipwaySplashesAndFloatsAndThePlayerClimbsOutAtTheNearestExit) {
+TEST_F(WaterScenario,
+       ACarDrivenOffTheSlipwaySplashesAndFloatsAndThePlayerClimbsOutAtTheNearestExit) {
   SceneObject* car = world.find_by_name("Parked_5");
   ASSERT_NE(car, nullptr);
   ASSERT_TRUE(board(*car));
@@ -136,7 +137,8 @@ TEST_F(WaterScenario, APlayerWhoWalksIntoTheCanalFloatsAndIsPutBackAtTheNearestE
     const char* exit;
   };
   // In at the slipway, then once more from the bank further west (carried over the parapet).
-  for (const Walk& w : {Walk{{268, 0.1f, -10}, "WaterExit_2"}, Walk{{110, 0.1f, -17}, "WaterExit_1"}}) {
+  for (const Walk& w :
+       {Walk{{268, 0.1f, -10}, "WaterExit_2"}, Walk{{110, 0.1f, -17}, "WaterExit_1"}}) {
     player_obj->set_position_and_rotation(w.from, engine::quat_from_euler({0, 180, 0}));
     simulate(1.5f);  // the camera swings round behind
     script("+1 joystick MoveJoy 0 1\n+400 joystick MoveJoy 0 0");

@@ -53,8 +53,7 @@ class WeatherAtStart : public PlayRun, public ::testing::WithParamInterface<Weat
 };
 
 bool same(engine::Color a, engine::Color b) {
-  return std::abs(a.r - b.r) < 1e-4f && std::abs(a.g - b.g) < 1e-4f &&
-         std::abs(a.b - b.b) < 1e-4f;
+  return std::abs(a.r - b.r) < 1e-4f && std::abs(a.g - b.g) < 1e-4f && std::abs(a.b - b.b) < 1e-4f;
 }
 
 TEST_P(WeatherAtStart, TheSkyFogSunAndRainAreTheRecords) {
@@ -83,7 +82,8 @@ TEST_P(WeatherAtStart, TheSkyFogSunAndRainAreTheRecords) {
   EXPECT_TRUE(same(sun->color, r->LightDayColor));
   // One day probe, the look's own.
   SceneObject* expected_probe =
-      want.probe < 0 ? probe_before : weather->ReflactProbObj[static_cast<size_t>(want.probe)].get();
+      want.probe < 0 ? probe_before
+                     : weather->ReflactProbObj[static_cast<size_t>(want.probe)].get();
   EXPECT_EQ(shown_probe(), expected_probe);
   int probes_shown = 0;
   for (auto& p : weather->ReflactProbObj) probes_shown += p && p->active_self() ? 1 : 0;

@@ -22,12 +22,12 @@ TEST(WaterPhysRule, TheLiftGrowsWithDepthAndIsDampedBySpeed) {
     float height, vertical_speed, mass, lift;
   };
   const Case cases[] = {
-      {-4, 0, 10, 0},                           // above the lift's reach
-      {-8 + 3.5f, 0, 10, 0},                    // at its edge
-      {-8, 0, 10, 9.81f * 10 - 5 * 10},         // at the level: full lift
-      {-9.75f, 0, 2, 9.81f * 2 * 1.5f - 10},    // deeper: more
-      {-8, -2, 10, 9.81f * 10 * 1.25f - 50},    // sinking: more, to slow it
-      {-8, 2, 10, 9.81f * 10 * 0.75f - 50},     // rising: less
+      {-4, 0, 10, 0},                         // above the lift's reach
+      {-8 + 3.5f, 0, 10, 0},                  // at its edge
+      {-8, 0, 10, 9.81f * 10 - 5 * 10},       // at the level: full lift
+      {-9.75f, 0, 2, 9.81f * 2 * 1.5f - 10},  // deeper: more
+      {-8, -2, 10, 9.81f * 10 * 1.25f - 50},  // sinking: more, to slow it
+      {-8, 2, 10, 9.81f * 10 * 0.75f - 50},   // rising: less
   };
   for (const Case& c : cases) {
     const Vec3 f = w.buoyancy(c.height, c.vertical_speed, c.mass, g);
@@ -60,8 +60,8 @@ TEST_F(WaterTest, ACarRidesNearTheSurfaceAndASwimmerLowerWhateverTheirMass) {
     float level, threshold, down, mass, height;
   };
   // Where the lift equals the weight: 1 - (h - level) / threshold = 1 - down / g.
-  const Rides rides[] = {{-8, 3.5f, -5, 1200, -9.78f}, {-8, 3.5f, -5, 25, -9.78f},
-                         {-10, 1.5f, -8, 80, -11.22f}};
+  const Rides rides[] = {
+      {-8, 3.5f, -5, 1200, -9.78f}, {-8, 3.5f, -5, 25, -9.78f}, {-10, 1.5f, -8, 80, -11.22f}};
   for (const Rides& r : rides) {
     SceneObject* o = box("Floater", {0, -8, 0}, r.mass);
     afloat(o, r.level, r.threshold, r.down);
