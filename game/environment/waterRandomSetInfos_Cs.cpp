@@ -57,6 +57,15 @@ void waterRandomSetInfos_Cs::on_create() {
   SetWaterInfos();
 }
 
+engine::Random& waterRandomSetInfos_Cs::draws() {
+  constexpr uint64_t kWeatherStream = 0x5745415448455231ull;
+  if (!rng_seeded_) {
+    rng_.reseed(random().seed() ^ kWeatherStream);
+    rng_seeded_ = true;
+  }
+  return rng_;
+}
+
 void waterRandomSetInfos_Cs::SetLevelWeather(myEnum weather) {
   myEnum2 = weather;
   UseStoryMod = false;
@@ -73,7 +82,7 @@ bool waterRandomSetInfos_Cs::choose_record() {
   const int count = static_cast<int>(WaterInfos.size());
   const int index = weather_record_index(myEnum2);
   if (index == -1 && count > 0) {
-    RndWater = random().range_int(0, count);
+    RndWater = draws().range_int(0, count);
   } else if (index >= 0 && index < count) {
     RndWater = index;
   } else {
@@ -114,7 +123,7 @@ void waterRandomSetInfos_Cs::SetWaterInfos() {
 }
 
 void waterRandomSetInfos_Cs::copy_into_sun(const WaterInfos_Cs& w) {
-  const float fog = random().range_float(w.MinFogDistance, w.MaxFogDistance);
+  const float fog = draws().range_float(w.MinFogDistance, w.MaxFogDistance);
   // The clock keeps the colours of each part of the day and blends between them.
   if (engine::Behaviour* sun = find_partner(SunRotateGameObj.get(), not_built::SunRotate_Cs)) {
     set_partner_field(sun, "ambientSkyColorAmAn", color_json(w.ambientSkyColorAmAn));
@@ -125,6 +134,9 @@ void waterRandomSetInfos_Cs::copy_into_sun(const WaterInfos_Cs& w) {
     set_partner_field(sun, "NightFogColor", color_json(w.NightFogColor));
     set_partner_field(sun, "DayFogColor", color_json(w.DayFogColor));
     set_partner_field(sun, "LightDayColor", color_json(w.LightDayColor));
+    // The clock brightens the sun to this by day: the weather's own strength, or the
+    // first dawn would undo a dull sky.
+    set_partner_field(sun, "GetDirLightintensity", w.DayLightIntemsity);
   }
   apply_look(w, fog);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Random.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -75,6 +76,12 @@ class waterRandomSetInfos_Cs : public engine::Behaviour {
   void stop_rain();
   void wet_materials();
   void dry_materials();
+  engine::Random& draws();
+
+  // The weather's own draws, from the run's seed: the weather picked leaves the rest of the
+  // run's random choices as they were.
+  engine::Random rng_;
+  bool rng_seeded_ = false;
 };
 
 }  // namespace game
