@@ -23,6 +23,7 @@ struct WeatherLook {
 };
 
 // In the order of the records: partly cloudy, cloudy, sunny, partly cloudy (hazy), rain.
+// Even in rain the fog lets the far end of a 500 m street show.
 const WeatherLook kLooks[] = {
     {"NimAbr",
      {0.36f, 0.55f, 0.82f},
@@ -39,8 +40,8 @@ const WeatherLook kLooks[] = {
      {0.56f, 0.57f, 0.60f},
      {0.86f, 0.87f, 0.9f},
      0.6f,
-     0.0034f,
-     0.004f,
+     0.0026f,
+     0.0029f,
      false},
     {"Suni",
      {0.22f, 0.48f, 0.9f},
@@ -66,8 +67,8 @@ const WeatherLook kLooks[] = {
      {0.42f, 0.44f, 0.48f},
      {0.72f, 0.74f, 0.8f},
      0.45f,
-     0.006f,
-     0.007f,
+     0.0029f,
+     0.003f,
      true},
 };
 

@@ -295,7 +295,10 @@ engine::ParticleSystem* particles(SceneObject* o, const std::string& style, Colo
   p->play_on_awake = s->on_awake;
   const bool rain = s->name == std::string("Rain");
   p->max_particles = rain ? 3000 : 200;
-  if (rain) p->velocity_stretch = 0.04f;  // streaks, not flakes
+  if (rain) {
+    p->velocity_stretch = 0.04f;  // streaks, not flakes
+    p->follow_emitter = true;     // it rains round him at the wheel too
+  }
   return p;
 }
 

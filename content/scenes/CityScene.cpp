@@ -274,13 +274,6 @@ void add_water(engine::World& w, SceneObject* root, const CityLayout& c, CityPar
       object(w, canal, "WaterSetFloater", Vec3(mid.x, (top + bottom) * 0.5f, mid.z));
   floater->set_layer(layer::Water);
   parts::box_collider(floater, {k.x1 - k.x0, top - bottom, k.z1 - k.z0}, {}, true);
-  // A crate left by the slipway, where a car going in pushes it into the water.
-  SceneObject* crate =
-      object(w, canal, "Crate_Slipway", Vec3((k.slip_x0 + k.slip_x1) * 0.5f, 0, k.z1 + 1.2f));
-  crate->set_layer(layer::Props);
-  parts::rigid_body(crate, 25);
-  parts::box_collider(crate, {0.9f, 0.9f, 0.9f}, {0, 0.45f, 0});
-  parts::box_visual(crate, {0.9f, 0.9f, 0.9f}, {0, 0.45f, 0}, {0.55f, 0.38f, 0.2f});
   out.water = floater;
   auto* d = floater->add_component<WaterData>();
   d->SurfaceY = k.surface_y;

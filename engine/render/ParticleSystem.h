@@ -37,6 +37,7 @@ class ParticleSystem : public Component {
   int max_particles = 1000;            // live particles are capped here
   bool additive = false;               // adds light instead of blending over
   float velocity_stretch = 0;          // seconds: drawn out along its motion by speed × this
+  bool follow_emitter = false;         // live particles move with the object (rain round him)
   uint32_t seed = 1;                   // emission is repeatable for a given seed
   std::shared_ptr<Material> material;  // null: a soft white disc tinted by the colours
 
@@ -78,6 +79,8 @@ class ParticleSystem : public Component {
   float emit_accumulator_ = 0;  // particles owed to the rate
   float play_time_ = 0;         // seconds since play()
   uint32_t rng_ = 1;
+  Vec3 emitter_at_{0, 0, 0};  // where the object was at the last step, for follow_emitter
+  bool emitter_known_ = false;
 };
 
 }  // namespace engine

@@ -139,3 +139,19 @@ TEST(ParticleSystem, FastParticlesAreDrawnOutAlongTheirMotionWhenAsked) {
     EXPECT_NEAR(ps->length_at(drop), c.length, 1e-5f) << "stretch " << c.stretch;
   }
 }
+
+TEST(ParticleSystem, ParticlesThatFollowTheEmitterMoveWithIt) {
+  for (bool follow : {false, true}) {
+    RenderWorld w;
+    ParticleSystem* ps = make_system(w);
+    ps->follow_emitter = follow;
+    ps->speed = 0;
+    ps->lifetime = 10;
+    ps->emit(1);
+    w.simulate(0.1f);
+    ps->object().set_position({30, 1, 0});  // carried away at speed
+    w.simulate(0.1f);
+    ASSERT_FALSE(ps->particles().empty());
+    EXPECT_NEAR(ps->particles().front().position.x, follow ? 30 : 0, 1e-4f) << follow;
+  }
+}

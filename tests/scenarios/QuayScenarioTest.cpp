@@ -2,8 +2,10 @@
 // at speed stop at its parapets and barriers, a player walking into the
 // parapet stays on the quay; what goes in at the slipway floats, and a player
 // in the water is put back on land at the nearest exit.
+#include "content/CityLayers.h"
 #include "content/city/CityLayout.h"
 #include "engine/core/Log.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/UiImage.h"
@@ -99,8 +101,14 @@ TEST_F(WaterScenario,
   // On the quay street, facing the slipway; the crate stands in the way at the edge.
   car->set_position_and_rotation({270, 0.5f, -3}, engine::quat_from_euler({0, 180, 0}));
   simulate(1);
-  engine::Ref<SceneObject> crate(world.find_by_name("Crate_Slipway"));
-  ASSERT_TRUE(crate);
+  // A crate left at the edge of the slipway, in the car's way.
+  SceneObject* box = world.create_object("Crate");
+  box->set_position({270, 0.05f, -14.8f});
+  box->set_layer(content::layer::Props);
+  box->add_component<engine::BoxCollider>()->set_size({0.9f, 0.9f, 0.9f});
+  box->get_component<engine::BoxCollider>()->set_center({0, 0.45f, 0});
+  box->add_component<engine::RigidBody>()->set_mass(25);
+  engine::Ref<SceneObject> crate(box);
   engine::LogCapture log;
   script("+1 press BtnGas");
   ASSERT_TRUE(run_until(8, [&] { return car->get_component<game::WaterPhys>() != nullptr; }))

@@ -6,13 +6,14 @@
 
 #include "app/Setup.h"
 #include "content/scenes/Scenes.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "game/environment/WaterInfos_Cs.h"
 #include "game/environment/waterRandomSetInfos_Cs.h"
-#include "tests/scenarios/PlayRun.h"
+#include "tests/scenarios/BoardingRun.h"
 
 namespace scenario {
 namespace {
@@ -124,6 +125,40 @@ INSTANTIATE_TEST_SUITE_P(Records, WeatherAtStart,
                                            Weather{3, "NimAbr1", -1, false},
                                            Weather{4, "CuldRain", 1, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+class RainAtTheWheel : public BoardingRun {};
+
+TEST_F(RainAtTheWheel, ItRainsRoundThePlayerAsHeDrivesFast) {
+  start_in_city();
+  options.weather = 4;
+  app::prepare_run(world, options);
+  SceneObject* car = world.find_by_name("Parked_5");
+  ASSERT_NE(car, nullptr);
+  ASSERT_TRUE(board(*car));
+  SceneObject* control = world.find_with_tag("WaterControl");
+  auto* weather = control->get_component<game::waterRandomSetInfos_Cs>();
+  ASSERT_TRUE(weather->RainObj);
+  const auto* drops = weather->RainObj->get_component<engine::ParticleSystem>();
+  ASSERT_NE(drops, nullptr);
+  // Along the quay street, west, with the gas down.
+  car->set_position_and_rotation({230, 0.5f, 2}, engine::quat_from_euler({0, 270, 0}));
+  simulate(0.5f);
+  script("+1 press BtnGas");
+  simulate(6.5f);
+  const Vec3 at = car->position();
+  const float speed = glm::length(car->get_component<engine::RigidBody>()->velocity());
+  EXPECT_LT(at.x, 175) << "he drove off";
+  EXPECT_GT(speed, 15) << "fast: a drop falls for longer than he takes to pass 20 m";
+  int near = 0;
+  for (const engine::Particle& p : drops->particles()) {
+    Vec3 off = p.position - at;
+    off.y = 0;
+    if (glm::length(off) < 15) ++near;
+  }
+  EXPECT_GT(drops->particle_count(), 200);
+  EXPECT_GT(near, drops->particle_count() * 3 / 4) << "the rain came along";
+  EXPECT_EQ(watch->total_violations(), 0) << watch->summary();
+}
 
 }  // namespace
 }  // namespace scenario
