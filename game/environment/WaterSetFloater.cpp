@@ -157,6 +157,12 @@ void WaterSetFloater::choose_exit_point() {
       SelectExitPoint = e;
     }
   }
+  if (!SelectExitPoint && !warned_no_exit_) {
+    warned_no_exit_ = true;
+    engine::log::warn(
+        "water: \"" + object().name() +
+        "\" has no exit points (ExitPointsList): the player cannot be put back on land");
+  }
 }
 
 void WaterSetFloater::put_player_on_land() {

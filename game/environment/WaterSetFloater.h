@@ -63,6 +63,7 @@ class WaterSetFloater : public engine::Behaviour {
   void choose_exit_point();
   void put_player_on_land();
   void end_rescue();
+  bool warned_no_exit_ = false;
 };
 
 }  // namespace game

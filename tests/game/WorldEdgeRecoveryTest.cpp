@@ -134,5 +134,21 @@ TEST_F(WorldEdgeTest, InTheWaterThePlayerIsPutAtTheExitNearestToWhereHeIsEachTim
   }
 }
 
+TEST_F(WorldEdgeTest, WaterWithoutExitPointsSaysSoOnce) {
+  SceneObject* water = world.create_object("Pond");
+  water->set_position({100, -8, 100});
+  auto* box = water->add_component<engine::BoxCollider>();
+  box->set_size({100, 15, 20});
+  box->set_trigger(true);
+  auto* rescue = water->add_component<game::WaterSetFloater>();
+  rescue->MaxTimeWateForExit = 1;
+  frame();
+  engine::LogCapture log;
+  player->set_position({100, -6, 100});
+  simulate(3);
+  EXPECT_TRUE(rescue->ActiceForPlayer);
+  EXPECT_EQ(log.count("water: \"Pond\" has no exit points (ExitPointsList)"), 1);
+}
+
 }  // namespace
 }  // namespace game_test
