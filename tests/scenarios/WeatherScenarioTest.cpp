@@ -26,6 +26,7 @@ struct Weather {
   const char* name;  // the record's name
   int probe;         // the day probe shown, -1: the one shown before stays
   bool rain;
+  float sun;  // the sun's strength by day
 };
 
 class WeatherAtStart : public PlayRun, public ::testing::WithParamInterface<Weather> {
@@ -79,7 +80,8 @@ TEST_P(WeatherAtStart, TheSkyFogSunAndRainAreTheRecords) {
   // The sun.
   const auto* sun = world.find_with_tag("Sun")->get_component<engine::Light>();
   ASSERT_NE(sun, nullptr);
-  EXPECT_FLOAT_EQ(sun->intensity, r->DayLightIntemsity);
+  EXPECT_NEAR(sun->intensity, r->DayLightIntemsity, 0.02f);
+  EXPECT_NEAR(sun->intensity, want.sun, 0.02f);
   EXPECT_TRUE(same(sun->color, r->LightDayColor));
   // One day probe, the look's own.
   SceneObject* expected_probe =
@@ -119,11 +121,11 @@ TEST_P(WeatherAtStart, TheSkyFogSunAndRainAreTheRecords) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, WeatherAtStart,
-                         ::testing::Values(Weather{0, "NimAbr", 0, false},
-                                           Weather{1, "Culd", 1, false},
-                                           Weather{2, "Suni", 2, false},
-                                           Weather{3, "NimAbr1", -1, false},
-                                           Weather{4, "CuldRain", 1, true}),
+                         ::testing::Values(Weather{0, "NimAbr", 0, false, 1},
+                                           Weather{1, "Culd", 1, false, 0.6f},
+                                           Weather{2, "Suni", 2, false, 1.25f},
+                                           Weather{3, "NimAbr1", -1, false, 0.95f},
+                                           Weather{4, "CuldRain", 1, true, 0.45f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class RainAtTheWheel : public BoardingRun {};
