@@ -63,6 +63,8 @@ std::string usage() {
          "  --screenshot FILE     write a PNG of frame --at (offscreen when headless)\n"
          "  --at FRAME            frame of the screenshot (default 1)\n"
          "  --size WxH            window or offscreen size (default 1280x720)\n"
+         "  --weather N           weather at start: 0 partly cloudy, 1 cloudy, 2 sunny,\n"
+         "                        3 hazy, 4 rain (default: the level's, or one at random)\n"
          "  --fly                 free camera (mouse and keys)\n"
          "  --fly-view above|street  where the free camera starts (default above)\n"
          "  --demo                scripted walk through the city, with screenshots\n"
@@ -127,6 +129,12 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
           !parse_number(v.substr(x + 1), o.height) || o.width < 16 || o.height < 16 ||
           o.width > 8192 || o.height > 8192) {
         error = "--size: expected WIDTHxHEIGHT, got \"" + shown(v) + "\"";
+        return std::nullopt;
+      }
+    } else if (a == "--weather") {
+      if (!value(v)) return std::nullopt;
+      if (!parse_number(v, o.weather) || o.weather < 0 || o.weather > 4) {
+        error = "--weather: expected a weather record from 0 to 4, got \"" + v + "\"";
         return std::nullopt;
       }
     } else if (a == "--fly-view") {

@@ -26,6 +26,7 @@ struct Options {
   int screenshot_frame = 1;
   std::string demo_dir = "demo-shots";  // folder the demo writes its screenshots into
   int width = 1280, height = 720;
+  int weather = -1;  // weather record at start: 0 partly cloudy, 1 cloudy, 2 sunny, 3 hazy, 4 rain
   bool help = false;
 };
 

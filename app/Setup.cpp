@@ -32,6 +32,7 @@
 #include "engine/render/RenderSystem.h"
 #endif
 #if APP_HAS_GAME
+#include "game/environment/waterRandomSetInfos_Cs.h"
 #include "game/utilities/GameComponents.h"
 #endif
 #if APP_HAS_CONTENT
@@ -139,6 +140,17 @@ void choose_story_start(engine::World& world, const Options& o) {
 }
 
 void prepare_run(engine::World& world, const Options& o) {
+#if APP_HAS_GAME
+  // The weather asked for on the command line, as a level would set it.
+  if (o.weather >= 0) {
+    engine::SceneObject* control = world.find_with_tag("WaterControl");
+    auto* weather = control ? control->get_component<game::waterRandomSetInfos_Cs>() : nullptr;
+    if (weather)
+      weather->SetLevelWeather(game::waterRandomSetInfos_Cs::weather_of_record(o.weather));
+    else
+      engine::log::warn("--weather: this scene has no weather controller (tag \"WaterControl\")");
+  }
+#endif
 #if APP_HAS_CONTENT
   if (o.fly)
     content::add_fly_camera(world,

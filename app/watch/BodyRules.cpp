@@ -102,4 +102,26 @@ void StaysInWorldRule::look_at(WatchFrame& frame, const engine::SceneObject& o, 
   violation(frame, o.name(), text);
 }
 
+// ---- out_of_the_water --------------------------------------------------------------------
+
+void OutOfTheWaterRule::check(WatchFrame& frame) {
+  const engine::SceneObject* player = frame.player_object();
+  const content::Canal& k = frame.limits.canal;
+  const engine::Vec3 p = player ? player->position() : engine::Vec3(0);
+  const bool in = player && player->active_in_hierarchy() && p.x > k.x0 && p.x < k.x1 &&
+                  p.z > k.z0 && p.z < k.z1 && p.y < k.surface_y + kAbove;
+  if (!in) {
+    in_since_ = -1;
+    counted_ = false;
+    return;
+  }
+  if (in_since_ < 0) in_since_ = frame.time;
+  if (counted_ || frame.time - in_since_ <= kLimit) return;
+  counted_ = true;
+  char text[160];
+  std::snprintf(text, sizeof text, "the player is still in the canal after %.0f s at %s", kLimit,
+                format_position(p).c_str());
+  violation(frame, player->name(), text);
+}
+
 }  // namespace app

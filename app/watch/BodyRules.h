@@ -48,4 +48,18 @@ class StaysInWorldRule : public WatchRule {
   Episodes episodes_;
 };
 
+// The player (on foot or in his car) is never left in the canal: the water puts him back
+// on land a few seconds after he falls in.
+class OutOfTheWaterRule : public WatchRule {
+ public:
+  static constexpr float kLimit = 8;  // seconds in the water before it counts
+  static constexpr float kAbove = 1;  // metres above the surface still counted as in it
+  OutOfTheWaterRule() : WatchRule("out_of_the_water") {}
+  void check(WatchFrame& frame) override;
+
+ private:
+  double in_since_ = -1;  // when he went in; -1 while he is out
+  bool counted_ = false;  // this time in the water has been counted
+};
+
 }  // namespace app

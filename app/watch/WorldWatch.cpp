@@ -94,6 +94,7 @@ std::unique_ptr<WorldWatch> make_world_watch(content::WorldLimits limits) {
   watch->add_rule(std::make_unique<FiniteStateRule>());
   watch->add_rule(std::make_unique<BodySpeedRule>());
   watch->add_rule(std::make_unique<StaysInWorldRule>());
+  watch->add_rule(std::make_unique<OutOfTheWaterRule>());
   watch->add_rule(std::make_unique<SceneOnceRule>());
   watch->add_rule(std::make_unique<CameraOutsideBuildingsRule>());
   watch->add_rule(std::make_unique<ParkedCarsStayRule>());

@@ -2,6 +2,7 @@
 #include "content/attach/PlayerAttach.h"
 #include "content/attach/PopulationAttach.h"
 #include "content/attach/VehicleAttach.h"
+#include "content/attach/WeatherAttach.h"
 #include "content/attach/WorldEdgeAttach.h"
 #include "game/utilities/ArrayActiveDistanse_Cs.h"
 
@@ -14,6 +15,7 @@ void attach_play_scene(engine::World& world, const PlaySceneParts& parts) {
   attach_world_edge(world, parts);
   // The restore list of knocked-over props waits on the main camera until a prop needs it.
   if (parts.main_camera) game::restore_list_on(*parts.main_camera);
+  attach_weather(world, parts);
   // GameState, MonyCount and AdManager go on the game-state object; AiControl on the
   // population object (its first-population lists are on CityLogic's PopulationLists);
   // CarController and MotorController on the two controller objects; Player, PlayerHelp,

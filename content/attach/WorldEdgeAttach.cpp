@@ -2,7 +2,7 @@
 
 #include "content/city/CityLogic.h"
 #include "content/city/CityLogicData.h"
-#include "game/environment/WaterExitRescue.h"
+#include "game/environment/WaterSetFloater.h"
 #include "game/utilities/OutOfWorldRecovery.h"
 
 namespace content {
@@ -13,13 +13,13 @@ void attach_world_edge(engine::World&, const PlaySceneParts& p) {
   recovery->PlayerObj = p.player;
 }
 
-void attach_city_water(engine::World&, engine::SceneObject* water_volume) {
+void attach_city_water(engine::World& world, engine::SceneObject* water_volume) {
   auto* d = water_volume ? water_volume->get_component<WaterData>() : nullptr;
   if (!d) return;
-  auto* rescue = water_volume->add_component<game::WaterExitRescue>();
-  rescue->ExitPointsList = d->ExitPointsList;
-  rescue->SurfaceY = d->SurfaceY;
-  rescue->MaxTimeWateForExit = d->MaxTimeWateForExit;
+  auto* water = water_volume->add_component<game::WaterSetFloater>();
+  water->ExitPointsList = d->ExitPointsList;
+  water->MaxTimeWateForExit = d->MaxTimeWateForExit;
+  water->WaterSplash = world.find_template(d->SplashTemplate);
 }
 
 }  // namespace content

@@ -69,11 +69,18 @@ std::vector<GroundBox> canal_parapets(const CityLayout& c) {
   float bx0 = 0, bx1 = 0;
   bridge_span(c, bx0, bx1);
   std::vector<GroundBox> out;
-  // Along both banks, on the land side of the edge, broken only by the bridge.
+  // Along both banks, on the land side of the edge, broken by the bridge and, on the
+  // north bank, by the slipway.
   for (auto [name, z0, z1] :
        {std::tuple{"Parapet_North", k.z1, k.z1 + t}, std::tuple{"Parapet_South", k.z0 - t, k.z0}}) {
-    out.push_back({std::string(name) + "_W", k.x0 - t, bx0, z0, z1, bottom, top});
-    out.push_back({std::string(name) + "_E", bx1, k.x1 + t, z0, z1, bottom, top});
+    const std::string n(name);
+    if (n == "Parapet_North" && k.slip_x1 > k.slip_x0) {
+      out.push_back({n + "_W", k.x0 - t, k.slip_x0, z0, z1, bottom, top});
+      out.push_back({n + "_Slip", k.slip_x1, bx0, z0, z1, bottom, top});
+    } else {
+      out.push_back({n + "_W", k.x0 - t, bx0, z0, z1, bottom, top});
+    }
+    out.push_back({n + "_E", bx1, k.x1 + t, z0, z1, bottom, top});
   }
   // Across both ends.
   out.push_back({"Parapet_West", k.x0 - t, k.x0, k.z0, k.z1, bottom, top});

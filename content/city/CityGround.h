@@ -33,7 +33,8 @@ std::vector<GroundBox> paved_ground(const CityLayout& c);
 std::vector<GroundBox> land_ground(const CityLayout& c);
 // The four sides of the boundary wall, standing on the world's bounds.
 std::vector<GroundBox> boundary_wall(const CityLayout& c);
-// The parapets along every edge of the canal, open only where the bridge crosses.
+// The parapets along every edge of the canal, open only where the bridge crosses and at
+// the slipway.
 std::vector<GroundBox> canal_parapets(const CityLayout& c);
 // The canal's bed, solid, at its floor.
 GroundBox canal_bed(const CityLayout& c);

@@ -117,6 +117,9 @@ void make_waterfront(CityLayout& c) {
   c.canal.x1 = 440;
   c.canal.z1 = -16;
   c.canal.z0 = -41;
+  // Where boats were once let down: the quay is open there, and a car can go in.
+  c.canal.slip_x0 = 266;
+  c.canal.slip_x1 = 274;
   const int n = c.streets_per_side;
   int bridge_from = junction_index(3, 0, n);
   Junction end;

@@ -62,6 +62,7 @@ struct Block {
 // An open water channel below street level.
 struct Canal {
   float x0 = 0, x1 = 0, z0 = 0, z1 = 0;  // water surface rectangle, metres
+  float slip_x0 = 0, slip_x1 = 0;        // the old slipway: an opening in the north parapet
   float surface_y = -10;                 // metres; buoyancy levels are tuned to it
   float floor_y = -18;                   // metres
 };

@@ -262,7 +262,7 @@ const ParticleStyle kStyles[] = {
     {"SkidSmoke", 30, 1.6f, 0.8f, 0.5f, 1.8f, 40, -0.2f, 0.2f, false, false, 0, {0, 1, 0}},
     {"CrashSpark", 120, 0.45f, 5, 0.07f, 0.02f, 70, 9.8f, 0.2f, true, true, 0, {0, 1, 0}},
     {"Splash", 200, 1.0f, 5, 0.3f, 0.6f, 30, 9.8f, 0.2f, true, false, 0, {0, 1, 0}},
-    {"Rain", 400, 1.6f, 12, 0.05f, 0.05f, 35, 4, 5, true, false, 0.6f, {0, -1, 0}},
+    {"Rain", 2000, 1.2f, 16, 0.025f, 0.025f, 40, 9.8f, 5, true, false, 0.5f, {0, -1, 0}},
     {"muzzle", 40, 0.06f, 1, 0.25f, 0.1f, 10, 0, 0.08f, false, true, 0, {0, 0, 1}},
     {"Halo", 6, 1.5f, 0.3f, 0.5f, 0.2f, 180, 0, 5, true, true, 0, {0, 1, 0}},
 };
@@ -293,7 +293,12 @@ engine::ParticleSystem* particles(SceneObject* o, const std::string& style, Colo
   p->end_color = Color(colour.r, colour.g, colour.b, s->end_alpha);
   p->looping = loop;
   p->play_on_awake = s->on_awake;
-  p->max_particles = s->name == std::string("Rain") ? 800 : 200;
+  const bool rain = s->name == std::string("Rain");
+  p->max_particles = rain ? 3000 : 200;
+  if (rain) {
+    p->velocity_stretch = 0.04f;  // streaks, not flakes
+    p->follow_emitter = true;     // it rains round him at the wheel too
+  }
   return p;
 }
 

@@ -267,9 +267,13 @@ void add_water(engine::World& w, SceneObject* root, const CityLayout& c, CityPar
     p->set_layer(layer::Props);
     parts::box_collider(p, g.size());
   }
-  SceneObject* floater = object(w, canal, "WaterSetFloater", Vec3(mid.x, (-1 + -16) * 0.5f, mid.z));
+  // The volume begins just above the surface, so what falls in splashes where it meets the
+  // water, and reaches below the bed's top, so that a player standing on the bed is in it.
+  const float top = k.surface_y + 0.5f, bottom = k.floor_y + 0.5f;
+  SceneObject* floater =
+      object(w, canal, "WaterSetFloater", Vec3(mid.x, (top + bottom) * 0.5f, mid.z));
   floater->set_layer(layer::Water);
-  parts::box_collider(floater, {k.x1 - k.x0, 15, k.z1 - k.z0}, {}, true);
+  parts::box_collider(floater, {k.x1 - k.x0, top - bottom, k.z1 - k.z0}, {}, true);
   out.water = floater;
   auto* d = floater->add_component<WaterData>();
   d->SurfaceY = k.surface_y;
@@ -500,6 +504,11 @@ void build_city_part(engine::World& w, const CityData& data, bool west) {
     parts::box_visual(plant, {4, 2.5f, 3}, {0, 1.25f, 0}, {0.5f, 0.5f, 0.52f});
   }
   attach_city_part(w, name, root);
+}
+
+std::vector<std::shared_ptr<engine::Material>> street_materials() {
+  return {parts::shared_material(kAsphalt), parts::shared_material(kSidewalk),
+          parts::shared_material(kStone)};
 }
 
 }  // namespace content

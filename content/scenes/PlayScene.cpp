@@ -4,6 +4,7 @@
 #include "content/parts/Parts.h"
 #include "content/scenes/Scenes.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ReflectionProbe.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiImage.h"
@@ -68,8 +69,18 @@ void build_environment(engine::World& w, PlaySceneParts& p) {
   // Weather records in the order the weather controller reads them.
   for (const char* n : {"NimAbr", "Culd", "Suni", "NimAbr1", "CuldRain"})
     p.water_control->add_child(n);
-  for (const char* n : {"ReflactProb_PartlyCloudy", "ReflactProb_Cloudy", "ReflactProb_Sunny"})
-    p.water_control->add_child(n);
+  // Day reflection probes over the whole city, one per look; the weather shows one.
+  const std::pair<const char*, Color> probes[] = {
+      {"ReflactProb_PartlyCloudy", {0.55f, 0.6f, 0.68f}},
+      {"ReflactProb_Cloudy", {0.5f, 0.52f, 0.55f}},
+      {"ReflactProb_Sunny", {0.5f, 0.62f, 0.8f}}};
+  for (const auto& [n, colour] : probes) {
+    SceneObject* o = p.water_control->add_child(n);
+    auto* probe = o->add_component<engine::ReflectionProbe>();
+    probe->size = {3000, 800, 3000};
+    probe->color = colour;
+    o->set_active(false);
+  }
 }
 
 // A UI rectangle `size` canvas units across whose pivot sits `at` from the anchor point

@@ -26,6 +26,8 @@ ParticleSystem::ParticleSystem(const ParticleSystem& o)
       play_on_awake(o.play_on_awake),
       max_particles(o.max_particles),
       additive(o.additive),
+      velocity_stretch(o.velocity_stretch),
+      follow_emitter(o.follow_emitter),
       seed(o.seed),
       material(o.material) {}
 
@@ -89,6 +91,13 @@ void ParticleSystem::emit(int count) {
 
 void ParticleSystem::simulate(float dt) {
   if (dt <= 0) return;
+  if (follow_emitter && attached()) {
+    const Vec3 at = object().position();
+    if (emitter_known_)
+      for (Particle& p : particles_) p.position += at - emitter_at_;
+    emitter_at_ = at;
+    emitter_known_ = true;
+  }
   for (Particle& p : particles_) {
     p.age += dt;
     p.velocity.y -= gravity * dt;
@@ -136,6 +145,15 @@ void ParticleSystem::list_fields(FieldList& f) {
   f.add("play_on_awake", play_on_awake);
   f.add("max_particles", max_particles);
   f.add("additive", additive);
+  f.add("velocity_stretch", velocity_stretch);
+  f.add("follow_emitter", follow_emitter);
+}
+
+float ParticleSystem::length_at(const Particle& p) const {
+  const float size = size_at(p);
+  if (!(velocity_stretch > 0) || !std::isfinite(velocity_stretch)) return size;
+  const float drawn = glm::length(p.velocity) * velocity_stretch;
+  return std::isfinite(drawn) ? std::max(size, drawn) : size;
 }
 
 }  // namespace engine

@@ -36,6 +36,8 @@ class ParticleSystem : public Component {
   bool play_on_awake = true;           // starts playing when it first becomes live
   int max_particles = 1000;            // live particles are capped here
   bool additive = false;               // adds light instead of blending over
+  float velocity_stretch = 0;          // seconds: drawn out along its motion by speed × this
+  bool follow_emitter = false;         // live particles move with the object (rain round him)
   uint32_t seed = 1;                   // emission is repeatable for a given seed
   std::shared_ptr<Material> material;  // null: a soft white disc tinted by the colours
 
@@ -61,6 +63,8 @@ class ParticleSystem : public Component {
   // Colour and side length of a particle at its age.
   Color color_at(const Particle& p) const;
   float size_at(const Particle& p) const;
+  // Metres: how far a particle is drawn out along its motion (at least its size).
+  float length_at(const Particle& p) const;
 
   void list_fields(FieldList& fields) override;
 
@@ -75,6 +79,8 @@ class ParticleSystem : public Component {
   float emit_accumulator_ = 0;  // particles owed to the rate
   float play_time_ = 0;         // seconds since play()
   uint32_t rng_ = 1;
+  Vec3 emitter_at_{0, 0, 0};  // where the object was at the last step, for follow_emitter
+  bool emitter_known_ = false;
 };
 
 }  // namespace engine

@@ -482,8 +482,17 @@ void RenderSystem::build_frame(World& world, FrameData& frame) {
       for (const Particle& pt : p->particles()) {
         const float h = p->size_at(pt) * 0.5f;
         const Color c = p->color_at(pt);
-        quad(pt.position, cam_right * h, cam_up * h,
-             Vec4(c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a));
+        const Vec4 colour(c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a);
+        // Drawn out along its motion as the camera sees it, when it moves across the view.
+        const float along = p->length_at(pt) * 0.5f;
+        const Vec3 across_view = pt.velocity - fwd * glm::dot(pt.velocity, fwd);
+        const float seen = glm::length(across_view);
+        if (along > h && seen > 1e-3f) {
+          const Vec3 axis = across_view / seen;
+          quad(pt.position, glm::normalize(glm::cross(axis, fwd)) * h, axis * along, colour);
+        } else {
+          quad(pt.position, cam_right * h, cam_up * h, colour);
+        }
       }
       qb.vertex_count = static_cast<uint32_t>(frame.quad_vertices.size()) - qb.first_vertex;
       frame.triangles += static_cast<int>(qb.vertex_count / 3);

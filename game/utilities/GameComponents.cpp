@@ -1,7 +1,10 @@
 #include "game/utilities/GameComponents.h"
 
 #include "engine/core/ComponentRegistry.h"
-#include "game/environment/WaterExitRescue.h"
+#include "game/environment/WaterInfos_Cs.h"
+#include "game/environment/WaterPhys.h"
+#include "game/environment/WaterSetFloater.h"
+#include "game/environment/waterRandomSetInfos_Cs.h"
 #include "game/frontend/ScreenFade.h"
 #include "game/gamestate/ActiveDeactiveScenes.h"
 #include "game/gamestate/EnterExit_Scnes.h"
@@ -43,7 +46,10 @@ void register_game_components() {
   r.add<ActiveDeactiveScenes>();
   r.add<LoadSingleScene>();
   r.add<OutOfWorldRecovery>();
-  r.add<WaterExitRescue>();
+  r.add<WaterSetFloater>();
+  r.add<WaterPhys>();
+  r.add<WaterInfos_Cs>();
+  r.add<waterRandomSetInfos_Cs>();
   r.add<Player>();
   r.add<PlayerHelp>();
   r.add<PlayerShooting>();

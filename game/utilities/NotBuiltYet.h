@@ -14,6 +14,7 @@
   X(AI_PoliceHuman, "police officers")                            \
   X(CarBoneDmgInfos, "car body damage")                           \
   X(CarDamagedBones, "car body damage")                           \
+  X(CubeSkyControl_Cs, "the sky's tint")                          \
   X(DayNightLights_Cs, "the street lights' day and night switch") \
   X(GameMenu, "the in-game menu")                                 \
   X(H_AI_Combat, "mission actors' fist fights")                   \

@@ -57,6 +57,21 @@ TEST(FrameTimes, MedianAndP95AreThoseOfEveryFrameToAThousandth) {
   EXPECT_NEAR(stats.median(), 5.5, 5.5 * 1e-3) << "odd times are counted, not trusted";
 }
 
+TEST(CommandLine, TheWeatherAtStartIsOneOfTheFiveRecords) {
+  std::string err;
+  auto o = app::parse_options({"--weather", "4"}, err);
+  ASSERT_TRUE(o) << err;
+  EXPECT_EQ(o->weather, 4);
+  EXPECT_EQ(app::parse_options({}, err)->weather, -1) << "the level's, or one at random";
+  for (const char* bad : {"5", "-1", "rain"}) {
+    std::string e;
+    EXPECT_FALSE(app::parse_options({"--weather", bad}, e));
+    EXPECT_NE(e.find("--weather: expected a weather record from 0 to 4, got \"" + std::string(bad)),
+              std::string::npos)
+        << e;
+  }
+}
+
 TEST(HeadlessRun, WritesTheReportWithFramesTimesObjectsAndMetrics) {
   std::string path = ::testing::TempDir() + "/report.json";
   std::string err;
@@ -89,7 +104,7 @@ TEST(HeadlessRun, WithTheWatchOnTheReportSaysWhatTheWatchFound) {
   nlohmann::json r = nlohmann::json::parse(in);
   ASSERT_TRUE(r.contains("watch"));
   EXPECT_EQ(r["watch"]["violations"], 0);
-  EXPECT_EQ(r["watch"]["rules"].size(), 10u);
+  EXPECT_EQ(r["watch"]["rules"].size(), 11u);
   EXPECT_TRUE(r["player"].is_object());
   EXPECT_FALSE(r["player"].contains("position")) << "no player in this scene";
 }

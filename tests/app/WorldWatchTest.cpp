@@ -482,6 +482,30 @@ TEST_F(Watch, LinesWrittenAfterTheLastFrameAreReadWhenTheRunEnds) {
 
 // ---- the report ----------------------------------------------------------------------------
 
+TEST_F(Watch, ThePlayerLeftInTheCanalIsCountedOnceEachTimeAndARescueInTimeIsNot) {
+  game::Player* p = the_player({50, 0, 20});
+  SceneObject& o = p->object();
+  struct Stay {
+    Vec3 at;
+    float seconds;
+    int counted;
+  };
+  const Stay stays[] = {{{50, -11, 50}, 6, 0},    // put back in time
+                        {{50, -11, 50}, 9, 1},    // left there
+                        {{50, -9.5f, 50}, 9, 1},  // afloat at the surface
+                        {{50, -11, 20}, 9, 0},    // beside the canal, however low
+                        {{50, -5, 50}, 9, 0}};    // above the water
+  for (const Stay& s : stays) {
+    const int before = broken("out_of_the_water");
+    o.set_position(s.at);
+    seconds(s.seconds);
+    o.set_position({50, 0, 20});
+    frames(2);
+    EXPECT_EQ(broken("out_of_the_water") - before, s.counted) << s.at.y << " for " << s.seconds;
+  }
+  EXPECT_NE(first("out_of_the_water").find("still in the canal after 8 s"), std::string::npos);
+}
+
 TEST_F(Watch, TheReportNamesEveryRuleWithItsCountAndFirstOccurrence) {
   engine::RigidBody* b = body("Rocket", {50, 1, 50});
   frames(1);
@@ -489,9 +513,10 @@ TEST_F(Watch, TheReportNamesEveryRuleWithItsCountAndFirstOccurrence) {
   frames(1);
   const nlohmann::json r = watch->report();
   EXPECT_EQ(r["violations"], 1);
-  for (const char* name : {"finite_state", "body_speed", "in_world", "scene_once",
-                           "camera_outside_buildings", "parked_cars_stay", "traffic_moves",
-                           "one_per_seat", "calls_by_name_resolved", "warnings_not_repeated"})
+  for (const char* name :
+       {"finite_state", "body_speed", "in_world", "out_of_the_water", "scene_once",
+        "camera_outside_buildings", "parked_cars_stay", "traffic_moves", "one_per_seat",
+        "calls_by_name_resolved", "warnings_not_repeated"})
     EXPECT_TRUE(r["rules"].contains(name)) << name;
   const auto& speed = r["rules"]["body_speed"];
   EXPECT_EQ(speed["violations"], 1);

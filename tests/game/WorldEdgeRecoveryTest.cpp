@@ -4,7 +4,8 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/RigidBody.h"
-#include "game/environment/WaterExitRescue.h"
+#include "game/environment/WaterPhys.h"
+#include "game/environment/WaterSetFloater.h"
 #include "game/population/Path.h"
 #include "game/utilities/OutOfWorldRecovery.h"
 #include "game/utilities/WorldBounds.h"
@@ -96,34 +97,57 @@ TEST_F(WorldEdgeTest, ABodyEnteringTheEdgeVolumesIsRemovedWholeAndThePlayersOwnA
   EXPECT_EQ(log.count("world edge"), 1);
 }
 
-TEST_F(WorldEdgeTest, BelowTheWaterThePlayerIsPutAtTheExitNearestToWhereHeIsEachTime) {
+TEST_F(WorldEdgeTest, InTheWaterThePlayerIsPutAtTheExitNearestToWhereHeIsEachTime) {
   SceneObject* water = world.create_object("Water");
   water->set_position({100, -8, 100});
   auto* box = water->add_component<engine::BoxCollider>();
   box->set_size({100, 15, 20});
   box->set_trigger(true);
-  auto* rescue = water->add_component<game::WaterExitRescue>();
+  auto* rescue = water->add_component<game::WaterSetFloater>();
+  rescue->MaxTimeWateForExit = 3;
   for (float x : {60.0f, 140.0f}) {
     SceneObject* exit = world.create_object("Exit_" + std::to_string(static_cast<int>(x)));
     exit->set_position({x, 0, 112});
     rescue->ExitPointsList.push_back(exit);
   }
   frame();
-  // Beside the water, or in it above the surface, nothing happens.
-  for (Vec3 dry : {Vec3(30, -12, 100), Vec3(100, -9.5f, 100)}) {
-    player->set_position(dry);
-    simulate(rescue->MaxTimeWateForExit + 0.5f);
-    EXPECT_EQ(player->position(), dry);
-  }
+  // Beside the water nothing happens.
+  const Vec3 dry(30, -12, 100);
+  player->set_position(dry);
+  simulate(rescue->MaxTimeWateForExit + 0.5f);
+  EXPECT_NEAR(player->position().x, dry.x, 0.01f);
+  EXPECT_FALSE(rescue->ActiceForPlayer);
   for (auto [at, exit_x] :
-       {std::pair{Vec3(70, -12, 100), 60.0f}, std::pair{Vec3(130, -12, 95), 140.0f}}) {
+       {std::pair{Vec3(70, -6, 100), 60.0f}, std::pair{Vec3(130, -6, 95), 140.0f}}) {
     player->set_position(at);
     simulate(rescue->MaxTimeWateForExit - 0.1f);
-    EXPECT_EQ(player->position(), at) << "not before his time is up";
-    simulate(0.2f);
+    EXPECT_TRUE(rescue->ActiceForPlayer);
+    EXPECT_NEAR(player->position().x, at.x, 0.5f) << "not before his time is up";
+    EXPECT_NE(player->get_component<game::WaterPhys>(), nullptr) << "he floats";
+    simulate(0.3f);
     EXPECT_NEAR(player->position().x, exit_x, 0.01f);
     EXPECT_NEAR(player->position().z, 112, 0.01f);
+    EXPECT_FALSE(rescue->ActiceForPlayer);
+    EXPECT_EQ(player->get_component<game::WaterPhys>(), nullptr);
+    EXPECT_EQ(player->get_component<engine::RigidBody>(), nullptr) << "on foot again";
+    EXPECT_TRUE(player->get_component<engine::CharacterController>()->enabled());
   }
+}
+
+TEST_F(WorldEdgeTest, WaterWithoutExitPointsSaysSoOnce) {
+  SceneObject* water = world.create_object("Pond");
+  water->set_position({100, -8, 100});
+  auto* box = water->add_component<engine::BoxCollider>();
+  box->set_size({100, 15, 20});
+  box->set_trigger(true);
+  auto* rescue = water->add_component<game::WaterSetFloater>();
+  rescue->MaxTimeWateForExit = 1;
+  frame();
+  engine::LogCapture log;
+  player->set_position({100, -6, 100});
+  simulate(3);
+  EXPECT_TRUE(rescue->ActiceForPlayer);
+  EXPECT_EQ(log.count("water: \"Pond\" has no exit points (ExitPointsList)"), 1);
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 // Particles: emission by rate and on demand, lifetimes, stopping and colour over life.
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "tests/render/RenderFixture.h"
@@ -115,3 +117,41 @@ TEST(ParticleSystem, TheSameSeedGivesTheSameBurst) {
 }
 
 }  // namespace
+
+TEST(ParticleSystem, FastParticlesAreDrawnOutAlongTheirMotionWhenAsked) {
+  RenderWorld w;
+  ParticleSystem* ps = make_system(w);
+  ps->size = ps->end_size = 0.02f;
+  Particle drop;
+  drop.velocity = {0, -20, 0};
+  drop.lifetime = 1;
+  struct Case {
+    float stretch, length;
+  };
+  const Case cases[] = {{0, 0.02f},
+                        {0.04f, 0.8f},
+                        {0.0001f, 0.02f},  // never shorter than the particle's size
+                        {-1, 0.02f},
+                        {std::numeric_limits<float>::quiet_NaN(), 0.02f},
+                        {std::numeric_limits<float>::infinity(), 0.02f}};
+  for (const Case& c : cases) {
+    ps->velocity_stretch = c.stretch;
+    EXPECT_NEAR(ps->length_at(drop), c.length, 1e-5f) << "stretch " << c.stretch;
+  }
+}
+
+TEST(ParticleSystem, ParticlesThatFollowTheEmitterMoveWithIt) {
+  for (bool follow : {false, true}) {
+    RenderWorld w;
+    ParticleSystem* ps = make_system(w);
+    ps->follow_emitter = follow;
+    ps->speed = 0;
+    ps->lifetime = 10;
+    ps->emit(1);
+    w.simulate(0.1f);
+    ps->object().set_position({30, 1, 0});  // carried away at speed
+    w.simulate(0.1f);
+    ASSERT_FALSE(ps->particles().empty());
+    EXPECT_NEAR(ps->particles().front().position.x, follow ? 30 : 0, 1e-4f) << follow;
+  }
+}
