@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #include "app/Demo.h"
 #include "app/Report.h"
@@ -18,8 +19,16 @@ namespace {
 
 std::string first_scene(const Options& o, engine::World& world) {
   if (!o.scene.empty()) return o.scene;
+  // A player's game opens on the main menu; headless runs and the demo go straight to play.
+  if (!o.headless && !o.demo && world.scenes().has("MainMenu")) return "MainMenu";
   if (world.scenes().has("LightAndPlayerSens")) return "LightAndPlayerSens";
   return kCallbackScene;
+}
+
+// Waits out the rest of a frame so that a windowed run keeps to the frame-rate cap.
+void pace(std::chrono::steady_clock::time_point frame_start, int target_frame_rate) {
+  if (target_frame_rate <= 0) return;
+  std::this_thread::sleep_until(frame_start + std::chrono::microseconds(1000000 / target_frame_rate));
 }
 
 }  // namespace
@@ -72,6 +81,7 @@ int run(const Options& options) {
     world.tick(frame_seconds);
     double ms = std::chrono::duration<double, std::milli>(clock::now() - start).count();
     stats.simulated_ms.push_back(ms - world.metrics().get("render.frame_ms", 0));
+    if (!o.headless) pace(start, world.time().target_frame_rate);
   }
   if (!world.quit_requested()) world.request_quit();
 
