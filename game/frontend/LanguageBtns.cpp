@@ -10,12 +10,17 @@
 
 namespace game {
 
+void LanguageBtns::on_create() {
+  if (auto* text = object().get_component<engine::UiText>()) scene_text_ = text->text;
+}
+
 void LanguageBtns::on_first_frame() {
   auto* s = world().system<engine::Settings>();
   if (!s || !menu_keys::english(*s)) return;
   if (ChangeImg) {
     if (auto* img = object().get_component<engine::UiImage>(); img && ImgBtn) img->sprite = ImgBtn;
-  } else if (auto* text = object().get_component<engine::UiText>()) {
+  } else if (auto* text = object().get_component<engine::UiText>();
+             text && text->text == scene_text_) {
     text->text = EnTxt;
   }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // On a text or image that has an English form: the scene holds the Persian
 // form, and when the stored "language" is "EN" the first frame swaps in the
-// English text (or picture).
+// English text (or picture). A text that something else has already replaced
+// by then (a save slot's date) keeps what it was given.
 #include <memory>
 #include <string>
 
@@ -20,8 +21,12 @@ class LanguageBtns : public engine::Behaviour {
   std::shared_ptr<engine::Texture> ImgBtn;  // the English picture
   std::string EnTxt;                       // the English text
 
+  void on_create() override;
   void on_first_frame() override;
   void list_fields(engine::FieldList& f) override;
+
+ private:
+  std::string scene_text_;  // the Persian text the scene gave
 };
 
 }  // namespace game

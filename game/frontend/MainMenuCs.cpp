@@ -43,8 +43,9 @@ void MainMenuCs::on_first_frame() {
     engine::log::warn("MainMenuCs: no stored settings; the menu cannot keep any choice");
     return;
   }
-  if (keys::read(*s, keys::CustomQuality) == 1) SetCustomInfos();
   auto* render = w.system<engine::RenderSystem>();
+  if (render) render->set_quality_level(keys::read(*s, keys::QualityLevel));
+  if (keys::read(*s, keys::CustomQuality) == 1) SetCustomInfos();
   if (render) {
     render->set_vsync_count(keys::read(*s, keys::SetVSyncCount) == 1 ? 1 : 0);
     render->set_keep_screen_on(true);
@@ -73,6 +74,10 @@ void MainMenuCs::on_first_frame() {
 // ---- Every frame ------------------------------------------------------------------------
 
 void MainMenuCs::on_frame() {
+  if (start_requested_) {
+    start_requested_ = false;
+    world().load_scene(kPlayScene, engine::LoadMode::Single);
+  }
   pulse_frame();
   if (SVolume) {
     auto* audio = world().system<engine::AudioSystem>();
@@ -127,6 +132,7 @@ void MainMenuCs::apply_preset(int index) {
   if (!s || index < 0 || index >= static_cast<int>(kQualityPresets.size())) return;
   const QualityPreset& p = kQualityPresets[static_cast<size_t>(index)];
   if (auto* render = world().system<engine::RenderSystem>()) render->set_quality_level(p.level);
+  keys::write(*s, keys::QualityLevel, p.level);
   keys::write(*s, keys::CustomQuality, 0);
   keys::write(*s, keys::MaxAI, p.max_ai);
   keys::write(*s, keys::RenderDis, p.render_dis);
@@ -161,7 +167,10 @@ void MainMenuCs::SetCustomInfos() {
 }
 
 void MainMenuCs::BtnSetQualityCustom() {
-  if (auto* s = settings()) keys::write(*s, keys::CustomQuality, 1);
+  if (auto* s = settings()) {
+    keys::write(*s, keys::CustomQuality, 1);
+    keys::write(*s, keys::QualityLevel, kCustomQualityLevel);
+  }
   if (auto* render = world().system<engine::RenderSystem>())
     render->set_quality_level(kCustomQualityLevel);
   RefreshQualityHighlight();
@@ -289,6 +298,14 @@ void MainMenuCs::BtnShowLanguage() {
   if (MenuLang) MenuLang->set_active(true);
 }
 
+void MainMenuCs::BtnOpenCustom() {
+  if (CustomPanel) CustomPanel->set_active(true);
+}
+
+void MainMenuCs::BtnCloseCustom() {
+  if (CustomPanel) CustomPanel->set_active(false);
+}
+
 // ---- Leaving ----------------------------------------------------------------------------
 
 void MainMenuCs::BtnExit() {
@@ -311,7 +328,9 @@ void MainMenuCs::BtnAbout() {
 
 void MainMenuCs::start_run() {
   if (LoadingScreen) LoadingScreen->set_active(true);
-  world().load_scene(kPlayScene, engine::LoadMode::Single);
+  // Asked for from this frame's update, the load comes after the loading panel has been
+  // drawn once; the play scene takes a while to build.
+  start_requested_ = true;
 }
 
 void MainMenuCs::BtnNewGame() {
@@ -392,6 +411,7 @@ void MainMenuCs::list_fields(engine::FieldList& f) {
   f.add("SVolume", SVolume);
   f.add("BtnNewGames", BtnNewGames);
   f.add("LoadingScreen", LoadingScreen);
+  f.add("CustomPanel", CustomPanel);
   f.add("InvatePnl", InvatePnl);
   f.add("TxtTimer", TxtTimer);
   f.add("txtLoadProfsBtns", txtLoadProfsBtns);
@@ -415,6 +435,8 @@ void MainMenuCs::list_methods(engine::MethodList& m) {
   m.add("BtnNewGame", [this] { BtnNewGame(); });
   m.add("BtnStartGame", [this] { BtnStartGame(); });
   m.add("BtnShowLanguage", [this] { BtnShowLanguage(); });
+  m.add("BtnOpenCustom", [this] { BtnOpenCustom(); });
+  m.add("BtnCloseCustom", [this] { BtnCloseCustom(); });
   m.add("LoadGame", [this](const engine::MethodArg& a) { LoadGame(engine::arg_int(a)); });
   m.add("SetCustomInfos", [this] { SetCustomInfos(); });
 }

@@ -48,6 +48,7 @@ class MainMenuCs : public engine::Behaviour {
   engine::Ref<engine::UiSlider> SVolume;        // master volume, 0-1
   engine::Ref<engine::SceneObject> BtnNewGames;   // the New Game button
   engine::Ref<engine::SceneObject> LoadingScreen;  // shown while a game run starts
+  engine::Ref<engine::SceneObject> CustomPanel;  // the custom quality panel
   engine::Ref<engine::SceneObject> InvatePnl;   // the invitation panel
   engine::Ref<engine::UiText> TxtTimer;         // seconds the invitation has been shown
   float timerShow = 0;                          // that time
@@ -77,6 +78,9 @@ class MainMenuCs : public engine::Behaviour {
   void LoadGame(int Index);
   // Shows the language page again, to change the language.
   void BtnShowLanguage();
+  // Opens and closes the custom quality panel.
+  void BtnOpenCustom();
+  void BtnCloseCustom();
   void SetCustomInfos();
   void ShowLoadProfsInfos();
   void RefreshQualityHighlight();
@@ -98,6 +102,8 @@ class MainMenuCs : public engine::Behaviour {
   void pulse_frame();
   void invitation();
   bool invitation_due();
+
+  bool start_requested_ = false;  // a game run starts with the next update
 };
 
 }  // namespace game

@@ -48,6 +48,9 @@ inline constexpr IntKey RenderDis{"RenderDis", 0, 0, 5000};  // view distance in
 // 1 on, anything else off (a stored 2 is off, not a fault).
 inline constexpr IntKey SetVSyncCount{"SetVSyncCount", 0, -kAnyInt, kAnyInt};
 inline constexpr IntKey CustomQuality{"CustomQuality", 0, 0, 1};  // the custom level is in use
+// The renderer's quality level last chosen, 0-4, put back at every start (the renderer
+// itself forgets it when the game ends).
+inline constexpr IntKey QualityLevel{"QualityLevel", 2, 0, 4};
 inline constexpr FloatKey MaxDisLOD{"MaxDisLOD", 1.3f, 0.25f, 4};  // detail distance factor
 inline constexpr IntKey SetAntiAnalaysing{"SetAntiAnalaysing", 0, 0, 1};  // anti-aliasing off / on
 inline constexpr IntKey SetTextureQuality{"SetTextureQuality", 0, 0, 3};  // mipmap levels skipped
