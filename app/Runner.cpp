@@ -28,7 +28,8 @@ std::string first_scene(const Options& o, engine::World& world) {
 // Waits out the rest of a frame so that a windowed run keeps to the frame-rate cap.
 void pace(std::chrono::steady_clock::time_point frame_start, int target_frame_rate) {
   if (target_frame_rate <= 0) return;
-  std::this_thread::sleep_until(frame_start + std::chrono::microseconds(1000000 / target_frame_rate));
+  std::this_thread::sleep_until(frame_start +
+                                std::chrono::microseconds(1000000 / target_frame_rate));
 }
 
 }  // namespace

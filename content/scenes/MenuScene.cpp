@@ -23,11 +23,11 @@ namespace menu_ui {
 namespace txt = menu_text;
 using engine::Vec2;
 
-constexpr engine::Color kInk{0.93f, 0.94f, 0.96f, 1};        // texts on the dark panels
-constexpr engine::Color kDimInk{0.7f, 0.74f, 0.8f, 1};       // headings
-constexpr engine::Color kFace{0.2f, 0.24f, 0.32f, 0.96f};   // a button's face
-constexpr engine::Color kPage{0.04f, 0.05f, 0.08f, 0.9f};   // behind a page
-constexpr engine::Color kHighlight{1, 0.78f, 0.25f, 1};      // the chosen quality, music state
+constexpr engine::Color kInk{0.93f, 0.94f, 0.96f, 1};      // texts on the dark panels
+constexpr engine::Color kDimInk{0.7f, 0.74f, 0.8f, 1};     // headings
+constexpr engine::Color kFace{0.2f, 0.24f, 0.32f, 0.96f};  // a button's face
+constexpr engine::Color kPage{0.04f, 0.05f, 0.08f, 0.9f};  // behind a page
+constexpr engine::Color kHighlight{1, 0.78f, 0.25f, 1};    // the chosen quality, music state
 
 // A rectangle `size` canvas units across whose top centre sits `top` units right of the
 // parent's centre line and `top.y` units down from its top edge.
@@ -221,15 +221,16 @@ void build_settings_column(SceneObject* menu, SceneObject* page) {
   label(caption(button(page, "BtnSoundRest", menu, "BtnSoundRest", {x + group, 472}, {230, 58}),
                 "Caption"),
         txt::kResetSound, 22);
-  label(caption(button(page, "BtnLanguage", menu, "BtnShowLanguage", {x, 570}, {230, 58}),
-                "Caption"),
-        txt::kLanguage, 24);
+  label(
+      caption(button(page, "BtnLanguage", menu, "BtnShowLanguage", {x, 570}, {230, 58}), "Caption"),
+      txt::kLanguage, 24);
 }
 
 void build_custom_panel(SceneObject* menu, SceneObject* panel) {
   place(panel, {0, 110}, {760, 540});
   panel->add_component<engine::UiImage>()->color = {0.08f, 0.09f, 0.13f, 0.98f};
-  heading(panel, "TxtCustom", txt::kCustom, {0, 18}, 700)->get_component<engine::UiText>()
+  heading(panel, "TxtCustom", txt::kCustom, {0, 18}, 700)
+      ->get_component<engine::UiText>()
       ->font_size = 28;
   const struct {
     const char* name;
@@ -249,14 +250,14 @@ void build_custom_panel(SceneObject* menu, SceneObject* panel) {
            sliders[i].value, true);
   }
   heading(panel, "TxtCustomVSync", txt::kVSync, {180, 300}, 320);
-  plain(caption(button(panel, "BtnCustomSetRendCont", panel, "BtnSetRendCont", {180, 338},
-                       {230, 54}),
-                "TxtContRend"),
-        "", 24);
-  label(caption(button(panel, "BtnSetCustomInos", panel, "BtnSetCustomInos", {-130, 450},
-                       {230, 62}),
-                "Caption"),
-        txt::kApply, 26);
+  plain(
+      caption(button(panel, "BtnCustomSetRendCont", panel, "BtnSetRendCont", {180, 338}, {230, 54}),
+              "TxtContRend"),
+      "", 24);
+  label(
+      caption(button(panel, "BtnSetCustomInos", panel, "BtnSetCustomInos", {-130, 450}, {230, 62}),
+              "Caption"),
+      txt::kApply, 26);
   label(caption(button(panel, "BtnCloseCustom", menu, "BtnCloseCustom", {130, 450}, {230, 62}),
                 "Caption"),
         txt::kBack, 26);

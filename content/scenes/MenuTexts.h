@@ -12,7 +12,8 @@ struct Text {
 
 inline constexpr Text kTitle{"\u0631\u0627\uFEEE\uFEE0\uFE91", "BOULEVARD"};
 inline constexpr Text kChooseLanguage{
-    "\uFEAA\uFBFF\uFEE8\uFB90 \u0628\uFE8E\uFEA8\uFE98\uFEE7\u0627 \u0627\u0631 \u0646\uFE8E\uFE91\u0632",
+    "\uFEAA\uFBFF\uFEE8\uFB90 \u0628\uFE8E\uFEA8\uFE98\uFEE7\u0627 \u0627\u0631 "
+    "\u0646\uFE8E\uFE91\u0632",
     "Choose your language"};
 inline constexpr const char* kPersianName = "\uFBFD\uFEB3\u0631\uFE8E\uFED3";  // "Persian"
 inline constexpr const char* kEnglishName = "English";
@@ -51,15 +52,13 @@ inline constexpr Text kViewDistance{"\uFEAA\uFBFE\u062F \uFEEA\uFEE0\uFEBB\uFE8E
                                     "View distance"};
 inline constexpr Text kDetail{"\u062A\uFE8E\uFBFF\uFBFE\uFEB0\uFE9F", "Detail"};
 inline constexpr Text kAntiAliasing{
-    "\uFE8E\uFEEB \uFEEA\uFE92\uFEDF \u0646\u062F\uFEAE\uFB90 \u0645\uFEAE\uFEE7",
-    "Smooth edges"};
+    "\uFE8E\uFEEB \uFEEA\uFE92\uFEDF \u0646\u062F\uFEAE\uFB90 \u0645\uFEAE\uFEE7", "Smooth edges"};
 inline constexpr Text kTextures{
     "\uFE8E\uFEEB \uFE96\uFED3\uFE8E\uFE91 \uFE96\uFBFF\uFED4\uFBFF\uFB90", "Texture quality"};
 inline constexpr Text kApply{"\u0644\uFE8E\uFEE4\uFECB\u0627", "Apply"};
 inline constexpr Text kBack{"\uFE96\uFEB8\uFB94\u0632\uFE8E\uFE91", "Back"};
 inline constexpr Text kLoading{
-    "\u06CC\u0631\u0627\uFEAC\uFB94\u0631\uFE8E\uFE91 \u0644\uFE8E\uFEA3 \u0631\u062F",
-    "Loading"};
+    "\u06CC\u0631\u0627\uFEAC\uFB94\u0631\uFE8E\uFE91 \u0644\uFE8E\uFEA3 \u0631\u062F", "Loading"};
 inline constexpr Text kInvite{
     "\uFEAA\uFBFF\uFEE8\uFB90 \u0644\uFE8E\uFE92\uFEE7\u062F \u06CC\u0632\uFE8E\uFE91 "
     "\u06CC\uFE8E\uFEEB\uFEAE\uFE92\uFEA7 \u06CC\u0627\uFEAE\uFE91 \u0627\u0631 \uFE8E\uFEE3 "

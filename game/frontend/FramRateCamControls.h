@@ -14,8 +14,8 @@ namespace game {
 class FramRateCamControls : public engine::Behaviour {
   ENGINE_COMPONENT(FramRateCamControls)
  public:
-  static constexpr int kLowRate = 40;   // frames a second
-  static constexpr int kHighRate = 60;  // frames a second
+  static constexpr int kLowRate = 40;     // frames a second
+  static constexpr int kHighRate = 60;    // frames a second
   engine::Ref<engine::UiText> TxtFpsSet;  // label of the frame-rate button
 
   void BtnMaxFps();

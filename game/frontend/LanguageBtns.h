@@ -17,9 +17,9 @@ namespace game {
 class LanguageBtns : public engine::Behaviour {
   ENGINE_COMPONENT(LanguageBtns)
  public:
-  bool ChangeImg = false;                  // swap the image's picture instead of the text
+  bool ChangeImg = false;                   // swap the image's picture instead of the text
   std::shared_ptr<engine::Texture> ImgBtn;  // the English picture
-  std::string EnTxt;                       // the English text
+  std::string EnTxt;                        // the English text
 
   void on_create() override;
   void on_first_frame() override;

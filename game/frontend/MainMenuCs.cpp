@@ -24,8 +24,8 @@ namespace keys = menu_keys;
 namespace {
 constexpr const char* kPlayScene = "LightAndPlayerSens";
 constexpr const char* kMenuScene = "MainMenu";
-constexpr float kPulseSeconds = 4;        // the frame's colour goes there and back in this time
-constexpr float kInvitationSeconds = 5;   // how long the invitation stays up
+constexpr float kPulseSeconds = 4;       // the frame's colour goes there and back in this time
+constexpr float kInvitationSeconds = 5;  // how long the invitation stays up
 }  // namespace
 
 engine::Settings* MainMenuCs::settings() {
@@ -93,8 +93,8 @@ void MainMenuCs::pulse_frame() {
   if (!CadrImg) return;
   // 0 -> 1 -> 0 over kPulseSeconds.
   const float t = std::fmod(static_cast<float>(world().time().unscaled_time), kPulseSeconds);
-  const float k = t < kPulseSeconds * 0.5f ? t / (kPulseSeconds * 0.5f)
-                                           : 2 - t / (kPulseSeconds * 0.5f);
+  const float k =
+      t < kPulseSeconds * 0.5f ? t / (kPulseSeconds * 0.5f) : 2 - t / (kPulseSeconds * 0.5f);
   CadrImg->color = engine::lerp(StartColor, EndColorCdrImg, k);
 }
 
@@ -243,7 +243,8 @@ void MainMenuCs::BtnSetRendCont() {
   if (!s) return;
   const bool was_on = keys::read(*s, keys::SetVSyncCount) != 0;
   keys::write(*s, keys::SetVSyncCount, was_on ? 0 : 1);
-  if (auto* render = world().system<engine::RenderSystem>()) render->set_vsync_count(was_on ? 0 : 1);
+  if (auto* render = world().system<engine::RenderSystem>())
+    render->set_vsync_count(was_on ? 0 : 1);
   if (TxtContRend) TxtContRend->text = on_off_text(!was_on, keys::english(*s));
 }
 

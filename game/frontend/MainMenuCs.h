@@ -30,28 +30,28 @@ struct Array2DFloat {
 class MainMenuCs : public engine::Behaviour {
   ENGINE_COMPONENT(MainMenuCs)
  public:
-  engine::Ref<engine::UiImage> CadrImg;         // the frame whose colour pulses
-  engine::Color StartColor{1, 1, 1, 1};         // CadrImg's colour at start
-  engine::Color EndColorCdrImg{1, 1, 1, 1};     // the other end of the pulse
-  engine::Ref<engine::SceneObject> MenuLang;    // the language page
-  engine::Ref<engine::SceneObject> MinMenu;     // the main page
-  std::vector<Array2DFloat> Resolutions{Array2DFloat{}};  // the offered screen resolutions
-  engine::Ref<engine::UiText> TxtShowRes;       // shows the chosen resolution
-  int countRes = 2;                             // index of the chosen resolution
-  int Xx = 0, Yy = 0;                           // chosen width and height, pixels
+  engine::Ref<engine::UiImage> CadrImg;                     // the frame whose colour pulses
+  engine::Color StartColor{1, 1, 1, 1};                     // CadrImg's colour at start
+  engine::Color EndColorCdrImg{1, 1, 1, 1};                 // the other end of the pulse
+  engine::Ref<engine::SceneObject> MenuLang;                // the language page
+  engine::Ref<engine::SceneObject> MinMenu;                 // the main page
+  std::vector<Array2DFloat> Resolutions{Array2DFloat{}};    // the offered screen resolutions
+  engine::Ref<engine::UiText> TxtShowRes;                   // shows the chosen resolution
+  int countRes = 2;                                         // index of the chosen resolution
+  int Xx = 0, Yy = 0;                                       // chosen width and height, pixels
   std::vector<engine::Ref<engine::UiText>> TxtBtnsQuality;  // quality button labels, by level 0-4
-  engine::Ref<engine::UiText> TxtContRend;      // label of the vertical-sync toggle
-  engine::Color ColorSelect{1, 0.8f, 0.2f, 1};  // highlight of the chosen button
-  engine::Color ColorUnSelect{1, 1, 1, 1};      // the other buttons
-  int GetQ = 0;                                 // current quality level
+  engine::Ref<engine::UiText> TxtContRend;                  // label of the vertical-sync toggle
+  engine::Color ColorSelect{1, 0.8f, 0.2f, 1};              // highlight of the chosen button
+  engine::Color ColorUnSelect{1, 1, 1, 1};                  // the other buttons
+  int GetQ = 0;                                             // current quality level
   std::vector<engine::Ref<engine::UiText>> SoundsMusicBtn;  // [0] music on, [1] music off labels
-  engine::Ref<engine::UiSlider> SVolume;        // master volume, 0-1
-  engine::Ref<engine::SceneObject> BtnNewGames;   // the New Game button
-  engine::Ref<engine::SceneObject> LoadingScreen;  // shown while a game run starts
-  engine::Ref<engine::SceneObject> CustomPanel;  // the custom quality panel
-  engine::Ref<engine::SceneObject> InvatePnl;   // the invitation panel
-  engine::Ref<engine::UiText> TxtTimer;         // seconds the invitation has been shown
-  float timerShow = 0;                          // that time
+  engine::Ref<engine::UiSlider> SVolume;                    // master volume, 0-1
+  engine::Ref<engine::SceneObject> BtnNewGames;             // the New Game button
+  engine::Ref<engine::SceneObject> LoadingScreen;           // shown while a game run starts
+  engine::Ref<engine::SceneObject> CustomPanel;             // the custom quality panel
+  engine::Ref<engine::SceneObject> InvatePnl;               // the invitation panel
+  engine::Ref<engine::UiText> TxtTimer;                     // seconds the invitation has been shown
+  float timerShow = 0;                                      // that time
   std::vector<engine::Ref<engine::UiText>> txtLoadProfsBtns;  // slot button labels, slot i+1 at i
   std::string AboutAddress = "https://boulevard-game.example/social";  // the About page
   // Whether the device can reach the network (the invitation needs it); replaceable for tests.

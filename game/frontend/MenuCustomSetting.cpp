@@ -25,7 +25,8 @@ void MenuCustomSetting::on_first_frame() {
   engine::Settings* s = settings();
   if (!s || keys::read(*s, keys::CustomQuality) != 1) return;
   // A stored value that is no step of its slider leaves the slider where the scene put it.
-  if (SlidPepolate) SlidPepolate->set_value_quietly(static_cast<float>(keys::read(*s, keys::MaxAI)));
+  if (SlidPepolate)
+    SlidPepolate->set_value_quietly(static_cast<float>(keys::read(*s, keys::MaxAI)));
   if (auto i = step_of(kRenderDisSteps, keys::read(*s, keys::RenderDis)); i && SlidDisRend)
     SlidDisRend->set_value_quietly(static_cast<float>(*i));
   if (auto i = step_of(kLodSteps, keys::read(*s, keys::MaxDisLOD)); i && SlidLOD)
@@ -55,8 +56,10 @@ void MenuCustomSetting::BtnSetRendCont() {
 void MenuCustomSetting::BtnSetCustomInos() {
   engine::Settings* s = settings();
   if (!s) return;
-  if (SlidPepolate) keys::write(*s, keys::MaxAI, static_cast<int>(std::lround(SlidPepolate->value())));
-  if (SlidDisRend) keys::write(*s, keys::RenderDis, step_value(kRenderDisSteps, SlidDisRend->value()));
+  if (SlidPepolate)
+    keys::write(*s, keys::MaxAI, static_cast<int>(std::lround(SlidPepolate->value())));
+  if (SlidDisRend)
+    keys::write(*s, keys::RenderDis, step_value(kRenderDisSteps, SlidDisRend->value()));
   if (SlidLOD) keys::write(*s, keys::MaxDisLOD, step_value(kLodSteps, SlidLOD->value()));
   if (SlidAntiAn) {
     const long aa = std::lround(SlidAntiAn->value());

@@ -61,7 +61,8 @@ float read(const engine::Settings& s, const FloatKey& key) {
   const std::string stored = s.get_text(key.name);
   std::optional<double> v = number_in(stored);
   if (!v || *v < key.min || *v > key.max) {
-    report_bad(s, key.name, stored, "a number from " + shortest(key.min) + " to " + shortest(key.max),
+    report_bad(s, key.name, stored,
+               "a number from " + shortest(key.min) + " to " + shortest(key.max),
                shortest(key.def));
     return key.def;
   }

@@ -37,9 +37,10 @@ struct SlotTextKey {
 inline constexpr int kAnyInt = 2147483647;
 
 // Progress the menu starts a game run from.
-inline constexpr IntKey NewGameAgain{"NewGameAgain", 0, 0, 1};       // a new game was asked for
-inline constexpr IntKey LoadIndex{"LoadIndex", 0, 0, kAnyInt};       // slot of the next run, 0: none
-inline constexpr IntKey SaveContineu{"SaveContineu", 0, 0, kAnyInt};  // story position of the continue record
+inline constexpr IntKey NewGameAgain{"NewGameAgain", 0, 0, 1};  // a new game was asked for
+inline constexpr IntKey LoadIndex{"LoadIndex", 0, 0, kAnyInt};  // slot of the next run, 0: none
+inline constexpr IntKey SaveContineu{"SaveContineu", 0, 0,
+                                     kAnyInt};              // story position of the continue record
 inline constexpr SlotTextKey SaveProfName{"SaveProfName"};  // label of slot n ("" = empty slot)
 
 // Graphics.
@@ -51,17 +52,17 @@ inline constexpr IntKey CustomQuality{"CustomQuality", 0, 0, 1};  // the custom 
 // The renderer's quality level last chosen, 0-4, put back at every start (the renderer
 // itself forgets it when the game ends).
 inline constexpr IntKey QualityLevel{"QualityLevel", 2, 0, 4};
-inline constexpr FloatKey MaxDisLOD{"MaxDisLOD", 1.3f, 0.25f, 4};  // detail distance factor
+inline constexpr FloatKey MaxDisLOD{"MaxDisLOD", 1.3f, 0.25f, 4};         // detail distance factor
 inline constexpr IntKey SetAntiAnalaysing{"SetAntiAnalaysing", 0, 0, 1};  // anti-aliasing off / on
 inline constexpr IntKey SetTextureQuality{"SetTextureQuality", 0, 0, 3};  // mipmap levels skipped
 inline constexpr IntKey FristSetRes{"FristSetRes", 0, 0, 1};  // the resolution was chosen once
-inline constexpr IntKey SeveRes{"SeveRes", 1, 0, 63};          // index into the resolution list
+inline constexpr IntKey SeveRes{"SeveRes", 1, 0, 63};         // index into the resolution list
 
 // Language, sound and the invitation.
-inline constexpr IntKey langMenuShow{"langMenuShow", 0, 0, 1};  // the language was chosen
+inline constexpr IntKey langMenuShow{"langMenuShow", 0, 0, 1};        // the language was chosen
 inline constexpr TextKey language{"language", "", {"", "EN", "FA"}};  // "EN"; else Persian
-inline constexpr IntKey MusicOff{"MusicOff", 0, 0, 1};                 // music switched off
-inline constexpr FloatKey MasterVolume{"MasterVolume", 1, 0, 1};  // the volume slider, 0-1
+inline constexpr IntKey MusicOff{"MusicOff", 0, 0, 1};                // music switched off
+inline constexpr FloatKey MasterVolume{"MasterVolume", 1, 0, 1};      // the volume slider, 0-1
 // Hour (0-23) the invitation last showed; -1: never.
 inline constexpr IntKey TimeshowInv{"TimeshowInv", -1, -1, 23};
 

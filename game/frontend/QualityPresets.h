@@ -25,8 +25,8 @@ inline constexpr int kGoodPreset = 2;          // what a first start picks
 
 // Custom panel: slider step 0..3 -> stored value.
 inline constexpr std::array<int, 4> kRenderDisSteps{350, 400, 500, 1000};  // "RenderDis", metres
-inline constexpr std::array<float, 4> kLodSteps{1.2f, 1.25f, 1.3f, 1.4f};   // "MaxDisLOD"
-inline constexpr std::array<int, 4> kTextureSteps{3, 2, 1, 0};  // "SetTextureQuality"
+inline constexpr std::array<float, 4> kLodSteps{1.2f, 1.25f, 1.3f, 1.4f};  // "MaxDisLOD"
+inline constexpr std::array<int, 4> kTextureSteps{3, 2, 1, 0};             // "SetTextureQuality"
 
 // The stored value of a slider's step; the step is rounded and kept to 0..3.
 template <class T>

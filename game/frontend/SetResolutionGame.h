@@ -8,9 +8,9 @@ namespace game {
 class SetResolutionGame : public engine::Behaviour {
   ENGINE_COMPONENT(SetResolutionGame)
  public:
-  int Xx = 1024;             // fixed width, pixels
-  int Yy = 576;              // fixed height, pixels
-  int XRel = 0, YRel = 0;    // the screen size found at start
+  int Xx = 1024;              // fixed width, pixels
+  int Yy = 576;               // fixed height, pixels
+  int XRel = 0, YRel = 0;     // the screen size found at start
   float CameraAspect = 1.6f;  // the main camera's width over height in the fixed mode
 
   void SetRel();

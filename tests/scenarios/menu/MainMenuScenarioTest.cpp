@@ -131,9 +131,8 @@ INSTANTIATE_TEST_SUITE_P(EachPreset, MenuPresets,
                          ::testing::Values(PresetCase{0}, PresetCase{1}, PresetCase{2},
                                            PresetCase{3}),
                          [](const auto& info) {
-                           return std::string(game::kQualityPresets[static_cast<size_t>(
-                                                                        info.param.index)]
-                                                  .button);
+                           return std::string(
+                               game::kQualityPresets[static_cast<size_t>(info.param.index)].button);
                          });
 
 TEST_F(MenuRun, persian_shows_on_every_menu_text_and_english_replaces_each) {
@@ -213,9 +212,9 @@ TEST_F(MenuRun, a_saved_slot_shows_its_date_and_loads_and_an_empty_one_does_noth
   EXPECT_EQ(settings()->get_int("LoadIndex"), 2);
   ASSERT_TRUE(run_until(10, [&] { return world->is_scene_loaded("LightAndPlayerSens"); }));
   frames(2);
-  EXPECT_EQ(world->find_with_tag("GameState")->get_component<game::GameState>()
-                ->CinematicsLevelsCount,
-            4);
+  EXPECT_EQ(
+      world->find_with_tag("GameState")->get_component<game::GameState>()->CinematicsLevelsCount,
+      4);
 }
 
 TEST_F(MenuRun, custom_quality_panel_stores_its_sliders_and_shows_them_again) {

@@ -92,7 +92,8 @@ class MenuRun : public ::testing::Test {
   // The active UI object of that name, or null.
   engine::SceneObject* ui(const std::string& name) {
     for (engine::SceneObject* o : world->objects())
-      if (o->name() == name && o->active_in_hierarchy() && o->get_component<engine::RectTransform>())
+      if (o->name() == name && o->active_in_hierarchy() &&
+          o->get_component<engine::RectTransform>())
         return o;
     return nullptr;
   }
@@ -111,8 +112,8 @@ class MenuRun : public ::testing::Test {
     engine::SceneObject* o = ui(name);
     ASSERT_NE(o, nullptr) << name << " is not on the screen";
     const engine::Vec2 at = centre_of(o);
-    const std::string p = std::to_string(static_cast<int>(at.x)) + " " +
-                          std::to_string(static_cast<int>(at.y));
+    const std::string p =
+        std::to_string(static_cast<int>(at.x)) + " " + std::to_string(static_cast<int>(at.y));
     script("+1 pointer_down 1 " + p + "\n+2 pointer_up 1 " + p);
     frames(2);
   }
@@ -120,8 +121,8 @@ class MenuRun : public ::testing::Test {
     auto* ui_system = world->system<engine::UiSystem>();
     engine::SceneObject* hit = ui_system->hit_test(*world, at);
     ASSERT_NE(hit, nullptr) << "nothing takes a press at " << what;
-    const std::string p = std::to_string(static_cast<int>(at.x)) + " " +
-                          std::to_string(static_cast<int>(at.y));
+    const std::string p =
+        std::to_string(static_cast<int>(at.x)) + " " + std::to_string(static_cast<int>(at.y));
     script("+1 pointer_down 1 " + p + "\n+2 pointer_up 1 " + p);
     frames(4);
     find_menu();  // a language change or a sound reset loads the menu again
