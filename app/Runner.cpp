@@ -15,15 +15,15 @@
 #include "engine/core/World.h"
 
 namespace app {
-namespace {
 
 std::string first_scene(const Options& o, engine::World& world) {
   if (!o.scene.empty()) return o.scene;
-  // A player's game opens on the main menu; headless runs and the demo go straight to play.
   if (!o.headless && !o.demo && world.scenes().has("MainMenu")) return "MainMenu";
   if (world.scenes().has("LightAndPlayerSens")) return "LightAndPlayerSens";
   return kCallbackScene;
 }
+
+namespace {
 
 // Waits out the rest of a frame so that a windowed run keeps to the frame-rate cap.
 void pace(std::chrono::steady_clock::time_point frame_start, int target_frame_rate) {

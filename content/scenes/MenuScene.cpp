@@ -11,7 +11,9 @@
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiSlider.h"
 #include "engine/ui/UiText.h"
+#include "engine/platform/Settings.h"
 #include "game/frontend/LanguageBtns.h"
+#include "game/frontend/MenuSettingsKeys.h"
 
 namespace content {
 
@@ -29,13 +31,17 @@ constexpr engine::Color kFace{0.2f, 0.24f, 0.32f, 0.96f};  // a button's face
 constexpr engine::Color kPage{0.04f, 0.05f, 0.08f, 0.9f};  // behind a page
 constexpr engine::Color kHighlight{1, 0.78f, 0.25f, 1};    // the chosen quality, music state
 
+// -1 while the menu is built for Persian: the layout reads from right to left, so every
+// place is mirrored about the screen's centre line. A language change builds it again.
+float g_mirror = 1;
+
 // A rectangle `size` canvas units across whose top centre sits `top` units right of the
-// parent's centre line and `top.y` units down from its top edge.
+// parent's centre line (left, mirrored) and `top.y` units down from its top edge.
 engine::RectTransform* place(SceneObject* o, Vec2 top, Vec2 size) {
   auto* r = o->add_component<engine::RectTransform>();
   r->anchor_min = r->anchor_max = {0.5f, 1};
   r->pivot = {0.5f, 1};
-  r->anchored_position = {top.x, -top.y};
+  r->anchored_position = {top.x * g_mirror, -top.y};
   r->size_delta = size;
   return r;
 }
@@ -211,8 +217,9 @@ void build_settings_column(SceneObject* menu, SceneObject* page) {
   for (int i = 0; i < 2; ++i) {
     SceneObject* o = music->add_child(i == 0 ? "TxtMusicOn" : "TxtMusicOff");
     auto* r = o->add_component<engine::RectTransform>();
-    r->anchor_min = {i * 0.5f, 0};
-    r->anchor_max = {i * 0.5f + 0.5f, 1};
+    const float left = g_mirror > 0 ? i * 0.5f : 0.5f - i * 0.5f;  // "on" comes first
+    r->anchor_min = {left, 0};
+    r->anchor_max = {left + 0.5f, 1};
     r->size_delta = {0, 0};
     label(o, i == 0 ? txt::kOn : txt::kOff, 24);
   }
@@ -227,8 +234,8 @@ void build_settings_column(SceneObject* menu, SceneObject* page) {
 }
 
 void build_custom_panel(SceneObject* menu, SceneObject* panel) {
-  place(panel, {0, 110}, {760, 540});
-  panel->add_component<engine::UiImage>()->color = {0.08f, 0.09f, 0.13f, 0.98f};
+  place(panel, {0, 124}, {760, 530});
+  panel->add_component<engine::UiImage>()->color = {0.08f, 0.09f, 0.13f, 1};
   heading(panel, "TxtCustom", txt::kCustom, {0, 18}, 700)
       ->get_component<engine::UiText>()
       ->font_size = 28;
@@ -267,6 +274,8 @@ void build_custom_panel(SceneObject* menu, SceneObject* panel) {
 
 void build_main_menu(engine::World& w) {
   using namespace menu_ui;
+  const auto* stored = w.system<engine::Settings>();
+  g_mirror = stored && game::menu_keys::english(*stored) ? 1.0f : -1.0f;
   SceneObject* cam = w.create_object("MenuCamera");
   cam->set_tag("MainCamera");
   cam->set_position({240, 60, -120});
@@ -308,8 +317,8 @@ void build_main_menu(engine::World& w) {
   label(invite_text, txt::kInvite, 22);
   SceneObject* timer = invite->add_child("TxtTimer");
   auto* tr = timer->add_component<engine::RectTransform>();
-  tr->anchor_min = {0.92f, 0};
-  tr->anchor_max = {1, 1};
+  tr->anchor_min = {g_mirror > 0 ? 0.92f : 0.0f, 0};
+  tr->anchor_max = {g_mirror > 0 ? 1.0f : 0.08f, 1};
   tr->size_delta = {0, 0};
   plain(timer, "0", 22, kHighlight);
   invite->set_active(false);

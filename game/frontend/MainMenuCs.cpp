@@ -299,12 +299,16 @@ void MainMenuCs::BtnShowLanguage() {
   if (MenuLang) MenuLang->set_active(true);
 }
 
+// The panel takes the main page's place while it is open.
 void MainMenuCs::BtnOpenCustom() {
-  if (CustomPanel) CustomPanel->set_active(true);
+  if (!CustomPanel) return;
+  CustomPanel->set_active(true);
+  if (MinMenu) MinMenu->set_active(false);
 }
 
 void MainMenuCs::BtnCloseCustom() {
   if (CustomPanel) CustomPanel->set_active(false);
+  if (MinMenu) MinMenu->set_active(true);
 }
 
 // ---- Leaving ----------------------------------------------------------------------------

@@ -23,7 +23,9 @@ engine::Settings* MenuCustomSetting::settings() {
 
 void MenuCustomSetting::on_first_frame() {
   engine::Settings* s = settings();
-  if (!s || keys::read(*s, keys::CustomQuality) != 1) return;
+  if (!s) return;
+  show_vsync(keys::read(*s, keys::SetVSyncCount) == 1);
+  if (keys::read(*s, keys::CustomQuality) != 1) return;
   // A stored value that is no step of its slider leaves the slider where the scene put it.
   if (SlidPepolate)
     SlidPepolate->set_value_quietly(static_cast<float>(keys::read(*s, keys::MaxAI)));
@@ -35,7 +37,6 @@ void MenuCustomSetting::on_first_frame() {
     SlidAntiAn->set_value_quietly(static_cast<float>(keys::read(*s, keys::SetAntiAnalaysing)));
   if (auto i = step_of(kTextureSteps, keys::read(*s, keys::SetTextureQuality)); i && SlidTextuers)
     SlidTextuers->set_value_quietly(static_cast<float>(*i));
-  show_vsync(keys::read(*s, keys::SetVSyncCount) == 1);
 }
 
 void MenuCustomSetting::show_vsync(bool on) {

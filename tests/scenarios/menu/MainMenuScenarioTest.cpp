@@ -222,6 +222,8 @@ TEST_F(MenuRun, custom_quality_panel_stores_its_sliders_and_shows_them_again) {
   tap("BtnLangEN");
   tap("BtnCustom");
   ASSERT_TRUE(active(*world, "MenuCustomSetting"));
+  EXPECT_FALSE(active(*world, "MinMenu")) << "the panel takes the main page's place";
+  EXPECT_EQ(text_of("TxtContRend"), "On") << "its own sync label, before custom is in use";
   drag_slider("SlidPepolate", 1.0f);  // the biggest crowd
   drag_slider("SlidDisRend", 0.0f);   // the nearest view
   drag_slider("SlidTextuers", 1.0f);  // full-size textures
@@ -236,6 +238,7 @@ TEST_F(MenuRun, custom_quality_panel_stores_its_sliders_and_shows_them_again) {
   EXPECT_EQ(menu->TxtBtnsQuality[4]->color, menu->ColorSelect) << "Custom is highlighted";
   tap("BtnCloseCustom");
   EXPECT_FALSE(active(*world, "MenuCustomSetting"));
+  EXPECT_TRUE(active(*world, "MinMenu"));
 
   restart();
   EXPECT_EQ(world->system<engine::RenderSystem>()->quality().level, game::kCustomQualityLevel);

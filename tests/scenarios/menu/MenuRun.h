@@ -145,11 +145,16 @@ class MenuRun : public ::testing::Test {
     ASSERT_TRUE(parsed.errors.empty()) << parsed.errors.front();
     world->system<engine::InputSystem>()->set_script(parsed.script);
   }
+  // The text of that name on the screen; a hidden one when none is shown.
   std::string text_of(const std::string& name) {
+    engine::UiText* hidden = nullptr;
     for (engine::SceneObject* o : world->objects())
       if (o->name() == name)
-        if (auto* t = o->get_component<engine::UiText>()) return t->text;
-    return "<no text named " + name + ">";
+        if (auto* t = o->get_component<engine::UiText>()) {
+          if (o->active_in_hierarchy()) return t->text;
+          if (!hidden) hidden = t;
+        }
+    return hidden ? hidden->text : "<no text named " + name + ">";
   }
 
   app::Options options;
