@@ -13,6 +13,9 @@
 #include "app/TestScene.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#if APP_HAS_ENGINE_RENDER
+#include "engine/render/RenderSystem.h"
+#endif
 
 namespace app {
 
@@ -24,6 +27,15 @@ std::string first_scene(const Options& o, engine::World& world) {
 }
 
 namespace {
+
+// The frame-rate cap in force: none while each frame waits for the screen's refresh
+// (pacing on top of that would drop to every other refresh).
+int frame_rate_cap(engine::World& world) {
+#if APP_HAS_ENGINE_RENDER
+  if (auto* r = world.system<engine::RenderSystem>(); r && r->quality().vsync_count > 0) return 0;
+#endif
+  return world.time().target_frame_rate;
+}
 
 // Waits out the rest of a frame so that a windowed run keeps to the frame-rate cap.
 void pace(std::chrono::steady_clock::time_point frame_start, int target_frame_rate) {
@@ -82,7 +94,7 @@ int run(const Options& options) {
     world.tick(frame_seconds);
     double ms = std::chrono::duration<double, std::milli>(clock::now() - start).count();
     stats.simulated_ms.push_back(ms - world.metrics().get("render.frame_ms", 0));
-    if (!o.headless) pace(start, world.time().target_frame_rate);
+    if (!o.headless) pace(start, frame_rate_cap(world));
   }
   if (!world.quit_requested()) world.request_quit();
 
