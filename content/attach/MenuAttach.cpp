@@ -75,6 +75,9 @@ void attach_main_menu(engine::World& w, SceneObject* menu) {
     c->SlidAntiAn = slider_at(panel, "SlidAntiAn");
     c->SlidTextuers = slider_at(panel, "SlidTextuers");
     c->TxtContRend = text_at(panel, "TxtContRend");
+    for (const char* v : {"TxtValueSlidPepolate", "TxtValueSlidDisRend", "TxtValueSlidLOD",
+                          "TxtValueSlidAntiAn", "TxtValueSlidTextuers"})
+      c->TxtSlidValues.push_back(text_at(panel, v));
   }
   if (SceneObject* fps = main ? main->find_child("FramRateCamControls") : nullptr)
     fps->add_component<game::FramRateCamControls>()->TxtFpsSet = text_at(fps, "TxtFpsSet");

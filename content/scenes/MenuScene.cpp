@@ -5,13 +5,13 @@
 #include "content/parts/Parts.h"
 #include "content/scenes/MenuTexts.h"
 #include "content/scenes/Scenes.h"
+#include "engine/platform/Settings.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiSlider.h"
 #include "engine/ui/UiText.h"
-#include "engine/platform/Settings.h"
 #include "game/frontend/LanguageBtns.h"
 #include "game/frontend/MenuSettingsKeys.h"
 
@@ -253,8 +253,12 @@ void build_custom_panel(SceneObject* menu, SceneObject* panel) {
     const float top = 80 + (i / 2) * 110.0f;
     heading(panel, (std::string("Txt") + sliders[i].name).c_str(), *sliders[i].text, {cx, top},
             320);
-    slider(panel, sliders[i].name, {cx, top + 44}, 300, sliders[i].min, sliders[i].max,
+    // The slider with what it stands at beside it, on the reading side's far end.
+    slider(panel, sliders[i].name, {cx - 35, top + 44}, 250, sliders[i].min, sliders[i].max,
            sliders[i].value, true);
+    SceneObject* value = panel->add_child(std::string("TxtValue") + sliders[i].name);
+    place(value, {cx + 130, top + 44}, {70, 36});
+    plain(value, "", 20, kHighlight);
   }
   heading(panel, "TxtCustomVSync", txt::kVSync, {180, 300}, 320);
   plain(

@@ -1,6 +1,8 @@
 #include "game/frontend/MenuCustomSetting.h"
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "engine/core/Fields.h"
 #include "engine/core/World.h"
@@ -37,6 +39,27 @@ void MenuCustomSetting::on_first_frame() {
     SlidAntiAn->set_value_quietly(static_cast<float>(keys::read(*s, keys::SetAntiAnalaysing)));
   if (auto i = step_of(kTextureSteps, keys::read(*s, keys::SetTextureQuality)); i && SlidTextuers)
     SlidTextuers->set_value_quietly(static_cast<float>(*i));
+}
+
+void MenuCustomSetting::on_frame() {
+  engine::Settings* s = settings();
+  const bool en = s && keys::english(*s);
+  auto show = [&](size_t i, const std::string& text) {
+    if (i < TxtSlidValues.size() && TxtSlidValues[i]) TxtSlidValues[i]->text = text;
+  };
+  if (SlidPepolate) show(0, std::to_string(std::lround(SlidPepolate->value())));
+  if (SlidDisRend)
+    show(1, std::to_string(step_value(kRenderDisSteps, SlidDisRend->value())) + " m");
+  if (SlidLOD) {
+    char factor[16];
+    std::snprintf(factor, sizeof factor, "x%g", step_value(kLodSteps, SlidLOD->value()));
+    show(2, factor);
+  }
+  if (SlidAntiAn) show(3, on_off_text(std::lround(SlidAntiAn->value()) == 1, en));
+  if (SlidTextuers) {
+    // Each mipmap level skipped halves the texture's size.
+    show(4, "1/" + std::to_string(1 << step_value(kTextureSteps, SlidTextuers->value())));
+  }
 }
 
 void MenuCustomSetting::show_vsync(bool on) {
@@ -79,6 +102,7 @@ void MenuCustomSetting::list_fields(engine::FieldList& f) {
   f.add("SlidAntiAn", SlidAntiAn);
   f.add("SlidTextuers", SlidTextuers);
   f.add("TxtContRend", TxtContRend);
+  f.add("TxtSlidValues", TxtSlidValues);
 }
 
 void MenuCustomSetting::list_methods(engine::MethodList& m) {

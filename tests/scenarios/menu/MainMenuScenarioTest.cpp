@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Font.h"
@@ -227,6 +228,9 @@ TEST_F(MenuRun, custom_quality_panel_stores_its_sliders_and_shows_them_again) {
   drag_slider("SlidPepolate", 1.0f);  // the biggest crowd
   drag_slider("SlidDisRend", 0.0f);   // the nearest view
   drag_slider("SlidTextuers", 1.0f);  // full-size textures
+  EXPECT_EQ(text_of("TxtValueSlidPepolate"), "16") << "each slider says where it stands";
+  EXPECT_EQ(text_of("TxtValueSlidDisRend"), "350 m");
+  EXPECT_EQ(text_of("TxtValueSlidTextuers"), "1/1");
   tap("BtnSetCustomInos");
   EXPECT_EQ(settings()->get_int("CustomQuality"), 1);
   EXPECT_EQ(settings()->get_int("MaxAI"), 16);
@@ -285,6 +289,26 @@ TEST_F(MenuRun, resolution_frame_rate_music_about_and_exit_answer_their_buttons)
   EXPECT_EQ(opened[0].rfind("https://", 0), 0u);
   tap("BtnExit");
   EXPECT_TRUE(world->quit_requested());
+}
+
+TEST_F(MenuRun, stored_values_the_menu_cannot_use_are_named_and_left_alone) {
+  boot();
+  tap("BtnLangEN");
+  settings()->set_text("SeveRes", "big");
+  settings()->set_text("SetVSyncCount", "yes");
+  settings()->set_text("language", "DE");
+  engine::LogCapture log;
+  restart();
+  EXPECT_TRUE(log.contains("\"SeveRes\" holds \"big\"")) << "named, with what it holds";
+  EXPECT_TRUE(log.contains("\"SetVSyncCount\" holds \"yes\""));
+  EXPECT_TRUE(log.contains("\"language\" holds \"DE\""));
+  // The defaults stand in: the second resolution, sync off, the Persian texts.
+  EXPECT_EQ(text_of("TxtShowRes"), "[ 1280 * 720 ]");
+  EXPECT_EQ(engine::utf8_to_code_points(text_of("TxtContRend")), kOffFa);
+  EXPECT_EQ(settings()->get_text("SeveRes"), "big") << "the store keeps what it holds";
+  EXPECT_EQ(settings()->get_text("SetVSyncCount"), "yes");
+  EXPECT_EQ(settings()->get_text("language"), "DE");
+  EXPECT_EQ(watch->total_violations(), 0) << watch->summary();
 }
 
 TEST_F(MenuRun, the_invitation_shows_once_an_hour_and_only_online) {
