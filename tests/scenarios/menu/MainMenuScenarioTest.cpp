@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
@@ -277,12 +278,20 @@ TEST_F(MenuRun, resolution_frame_rate_music_about_and_exit_answer_their_buttons)
   tap("BtnMusics");
   EXPECT_EQ(settings()->get_int("MusicOff"), 1);
   EXPECT_EQ(menu->SoundsMusicBtn[1]->color, menu->ColorSelect);
+  drag_slider("SVolume", 0.5f);
+  auto* audio = world->system<engine::AudioSystem>();
+  EXPECT_NEAR(audio->volume(), 0.5f, 0.02f);
   restart();
+  audio = world->system<engine::AudioSystem>();
+  EXPECT_NEAR(audio->volume(), 0.5f, 0.02f) << "the volume the player left";
   EXPECT_EQ(text_of("TxtShowRes"), "[ 960 * 540 ]");
   source = world->find_by_name("MenuMusic")->get_component<engine::AudioSource>();
   EXPECT_FALSE(source->is_playing()) << "music stays off in the next run";
   tap("BtnSoundRest");
   EXPECT_EQ(settings()->get_int("MusicOff"), 0);
+  EXPECT_FLOAT_EQ(world->system<engine::AudioSystem>()->volume(), 1);
+  EXPECT_TRUE(world->find_by_name("MenuMusic")->get_component<engine::AudioSource>()->is_playing())
+      << "the menu came back with its music";
 
   tap("BtnAbout");
   ASSERT_EQ(opened.size(), 1u);
