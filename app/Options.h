@@ -17,7 +17,7 @@ struct Options {
   uint64_t seed = 1;                   // the one random seed of the run
   float frame_seconds = 1.0f / 60.0f;  // fixed frame time of headless runs
   std::string data_dir;                // stored settings folder (default: the user's data folder)
-  std::string scene;                   // scene to start in (default: the play scene)
+  std::string scene;                   // scene to start in (default: see first_scene)
   std::string log_file;                // copy of the log
   std::string report_file;             // JSON run report written at exit
   std::string input_script;            // timed input events to replay

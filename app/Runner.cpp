@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #include "app/Demo.h"
 #include "app/Report.h"
@@ -12,14 +13,35 @@
 #include "app/TestScene.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#if APP_HAS_ENGINE_RENDER
+#include "engine/render/RenderSystem.h"
+#endif
 
 namespace app {
-namespace {
 
 std::string first_scene(const Options& o, engine::World& world) {
   if (!o.scene.empty()) return o.scene;
+  if (!o.headless && !o.demo && world.scenes().has("MainMenu")) return "MainMenu";
   if (world.scenes().has("LightAndPlayerSens")) return "LightAndPlayerSens";
   return kCallbackScene;
+}
+
+namespace {
+
+// The frame-rate cap in force: none while each frame waits for the screen's refresh
+// (pacing on top of that would drop to every other refresh).
+int frame_rate_cap(engine::World& world) {
+#if APP_HAS_ENGINE_RENDER
+  if (auto* r = world.system<engine::RenderSystem>(); r && r->quality().vsync_count > 0) return 0;
+#endif
+  return world.time().target_frame_rate;
+}
+
+// Waits out the rest of a frame so that a windowed run keeps to the frame-rate cap.
+void pace(std::chrono::steady_clock::time_point frame_start, int target_frame_rate) {
+  if (target_frame_rate <= 0) return;
+  std::this_thread::sleep_until(frame_start +
+                                std::chrono::microseconds(1000000 / target_frame_rate));
 }
 
 }  // namespace
@@ -82,6 +104,7 @@ int run(const Options& options) {
     world.tick(frame_seconds);
     double ms = std::chrono::duration<double, std::milli>(clock::now() - start).count();
     stats.add(ms - world.metrics().get("render.frame_ms", 0));
+    if (!o.headless) pace(start, frame_rate_cap(world));
   }
   if (!world.quit_requested()) world.request_quit();
 

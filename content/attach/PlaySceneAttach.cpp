@@ -25,8 +25,4 @@ void attach_play_scene(engine::World& world, const PlaySceneParts& parts) {
   // behaviours (Path, AIHPath) read the RoadPointData and WalkPointData beside them.
 }
 
-void attach_main_menu(engine::World&, engine::SceneObject*) {
-  // MainMenuCs, MusicOffOn, LanguageBtns and the settings panels go here.
-}
-
 }  // namespace content

@@ -15,6 +15,9 @@ struct Time {
   double unscaled_time = 0;          // seconds since start
   uint64_t frame_count = 0;          // frames run so far, across scene loads
   bool in_physics_step = false;
+  // Frames a second a run with a real clock paces itself to; 0: as fast as it can
+  // (a fixed-step headless run ignores it).
+  int target_frame_rate = 0;
 };
 
 }  // namespace engine

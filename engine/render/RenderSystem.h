@@ -16,6 +16,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/System.h"
+#include "engine/render/DisplayQuality.h"
 #include "engine/render/Overlay2D.h"
 #include "engine/render/RenderSettings.h"
 
@@ -38,6 +39,9 @@ struct RenderOptions {
   int height = 720;
   std::string title = "Boulevard";
   bool vsync = true;
+  // Screen sizes asked for with full_screen take the whole display; false: the window is
+  // only resized (a desktop keeps its own display mode).
+  bool allow_full_screen = false;
   // Draw with GL without a display (SDL's offscreen driver); ignored when headless.
   bool offscreen = false;
   // Runs that only take pictures draw just the frames a screenshot was asked for
@@ -63,6 +67,20 @@ class RenderSystem : public System {
   RenderSettings& settings() { return settings_; }
   const RenderSettings& settings() const { return settings_; }
   Overlay2D& overlay() { return overlay_; }
+
+  // The display choices now in force (see DisplayQuality.h). Each setter
+  // refuses a value outside its range (one log line naming the setting and the
+  // value) and returns false; the last good value stays.
+  const DisplayQuality& quality() const { return quality_; }
+  bool set_quality_level(int level);
+  bool set_vsync_count(int count);
+  bool set_anti_aliasing(int value);
+  bool set_texture_mip_skip(int levels);
+  bool set_lod_bias(float bias);
+  // The screen (window) size. Headless, the virtual screen keeps its size and
+  // only the request is recorded.
+  bool set_resolution(int width, int height, bool full_screen);
+  void set_keep_screen_on(bool on);
 
   // Writes the last drawn frame as a PNG; false (logged) without GL or on a write error.
   bool write_screenshot(const std::string& png_path);
@@ -91,8 +109,11 @@ class RenderSystem : public System {
   void build_frame(World& world, FrameData& frame);
   void choose_lights(MeshRenderer& r, const FrameData& frame, uint64_t frame_number);
 
+  void refuse(const char* setting, const std::string& value, const char* range);
+
   RenderOptions options_;
   RenderSettings settings_;
+  DisplayQuality quality_;
   Overlay2D overlay_;
   std::unique_ptr<GlRenderer> gl_;
   std::unique_ptr<VisibilityGrid> grid_;

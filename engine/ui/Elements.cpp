@@ -141,6 +141,8 @@ void UiSlider::list_fields(FieldList& f) {
   f.add("value", value_);
   f.add("min_value", min_value);
   f.add("max_value", max_value);
+  f.add("handle_width", handle_width);
+  f.add("handle_color", handle_color);
   f.add("whole_numbers", whole_numbers);
   f.add("interactable", interactable);
   on_change.list_fields(f, "on_change");

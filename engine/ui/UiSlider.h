@@ -19,6 +19,10 @@ class UiSlider : public Component, public PointerHandler {
   UiCall on_change;
   Color track_color{0.3f, 0.3f, 0.3f, 1};
   Color fill_color{0.9f, 0.9f, 0.9f, 1};
+  // Canvas units across of a knob drawn at the value, the control's full height; 0: no knob,
+  // and the track fills the control. With a knob the track is a bar through its middle.
+  float handle_width = 0;
+  Color handle_color{1, 1, 1, 1};
 
   float value() const;  // always inside the range
   // Clamped to the range (and rounded for whole numbers); calls on_change when it changes.

@@ -400,10 +400,24 @@ void UiSystem::draw(World& world) {
                         map->camera->render_target);
     }
     if (auto* s = live_component<UiSlider>(o)) {
-      overlay_.add_quad(r.min, r.max, {0, 0}, {1, 1}, faded(s->track_color, n.alpha), nullptr);
-      Vec2 fill_max(r.min.x + r.size().x * s->normalized_value(), r.max.y);
-      if (fill_max.x > r.min.x)
-        overlay_.add_quad(r.min, fill_max, {0, 0}, {1, 1}, faded(s->fill_color, n.alpha), nullptr);
+      const float knob = s->handle_width * rt->scale_factor();
+      UiRect track = r;
+      if (knob > 0) {  // a bar a third of the height, through the middle
+        const float third = r.size().y / 3;
+        track.min.y += third;
+        track.max.y -= third;
+      }
+      overlay_.add_quad(track.min, track.max, {0, 0}, {1, 1}, faded(s->track_color, n.alpha),
+                        nullptr);
+      const float at = r.min.x + r.size().x * s->normalized_value();
+      if (at > r.min.x)
+        overlay_.add_quad(track.min, {at, track.max.y}, {0, 0}, {1, 1},
+                          faded(s->fill_color, n.alpha), nullptr);
+      if (knob > 0) {
+        const float left = std::clamp(at - knob * 0.5f, r.min.x, r.max.x - knob);
+        overlay_.add_quad({left, r.min.y}, {left + knob, r.max.y}, {0, 0}, {1, 1},
+                          faded(s->handle_color, n.alpha), nullptr);
+      }
     }
     if (auto* t = live_component<UiToggle>(o)) {
       float side = r.size().y;

@@ -5,7 +5,13 @@
 #include "game/environment/WaterPhys.h"
 #include "game/environment/WaterSetFloater.h"
 #include "game/environment/waterRandomSetInfos_Cs.h"
+#include "game/frontend/FramRateCamControls.h"
+#include "game/frontend/LanguageBtns.h"
+#include "game/frontend/MainMenuCs.h"
+#include "game/frontend/MenuCustomSetting.h"
+#include "game/frontend/MusicOffOn.h"
 #include "game/frontend/ScreenFade.h"
+#include "game/frontend/SetResolutionGame.h"
 #include "game/gamestate/ActiveDeactiveScenes.h"
 #include "game/gamestate/EnterExit_Scnes.h"
 #include "game/gamestate/GameState.h"
@@ -74,6 +80,12 @@ void register_game_components() {
   r.add<TestLook>();
   r.add<HealthTextAction>();
   r.add<ScreenFade>();
+  r.add<MainMenuCs>();
+  r.add<MenuCustomSetting>();
+  r.add<LanguageBtns>();
+  r.add<MusicOffOn>();
+  r.add<FramRateCamControls>();
+  r.add<SetResolutionGame>();
   register_population_components();
   register_vehicle_components();
   register_utility_components();

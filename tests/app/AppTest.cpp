@@ -9,7 +9,9 @@
 #include "app/Options.h"
 #include "app/Report.h"
 #include "app/Runner.h"
+#include "app/Setup.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 
 namespace {
 
@@ -69,6 +71,25 @@ TEST(CommandLine, TheWeatherAtStartIsOneOfTheFiveRecords) {
     EXPECT_NE(e.find("--weather: expected a weather record from 0 to 4, got \"" + std::string(bad)),
               std::string::npos)
         << e;
+  }
+}
+
+TEST(CommandLine, TheWindowedGameOpensOnTheMainMenuAndHeadlessRunsOnThePlayScene) {
+  engine::World world;
+  app::install_game(world);
+  if (!world.scenes().has("MainMenu")) GTEST_SKIP() << "this build has no content";
+  struct Case {
+    std::vector<std::string> args;
+    const char* scene;
+  };
+  for (const Case& c : {Case{{}, "MainMenu"}, Case{{"--headless"}, "LightAndPlayerSens"},
+                        Case{{"--demo"}, "LightAndPlayerSens"},
+                        Case{{"--headless", "--scene", "MainMenu"}, "MainMenu"},
+                        Case{{"--scene", "CitySens"}, "CitySens"}}) {
+    std::string err;
+    auto o = app::parse_options(c.args, err);
+    ASSERT_TRUE(o) << err;
+    EXPECT_EQ(app::first_scene(*o, world), c.scene) << ::testing::PrintToString(c.args);
   }
 }
 

@@ -3,6 +3,7 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/UiSlider.h"
 #include "engine/ui/UiText.h"
 #include "tests/ui/PersianTexts.h"
 #include "tests/ui/UiFixture.h"
@@ -69,6 +70,27 @@ TEST_F(Drawing, ImageIsOneQuadOverItsRectangleAndFillCutsIt) {
   EXPECT_EQ(q.max_px, Vec2(150, 620));
   EXPECT_EQ(q.uv_max, Vec2(0.25f, 1));
   EXPECT_EQ(q.color, engine::Color(1, 0, 0, 1));
+}
+
+TEST_F(Drawing, SliderWithAKnobDrawsAThinTrackItsFillAndTheKnobAtTheValue) {
+  SceneObject* o = make_rect(canvas_object, "Volume", {0, 0}, {0, 0}, {100, 100}, {200, 30});
+  auto* s = o->add_component<engine::UiSlider>();
+  s->set_value_quietly(0.5f);
+  ASSERT_EQ(drawn().size(), 2u) << "without a knob: the track and the fill, full height";
+  EXPECT_EQ(drawn()[0].min_px, Vec2(100, 590));
+  s->handle_width = 10;
+  s->handle_color = {0, 1, 0, 1};
+  const auto& q = drawn();
+  ASSERT_EQ(q.size(), 3u);
+  // The slider spans screen x 100..300, y 590..620: the track is its middle third.
+  EXPECT_EQ(q[0].min_px, Vec2(100, 600));
+  EXPECT_EQ(q[0].max_px, Vec2(300, 610));
+  EXPECT_EQ(q[1].max_px, Vec2(200, 610)) << "filled to the value";
+  EXPECT_EQ(q[2].min_px, Vec2(195, 590)) << "the knob centred on the value, full height";
+  EXPECT_EQ(q[2].max_px, Vec2(205, 620));
+  EXPECT_EQ(q[2].color, engine::Color(0, 1, 0, 1));
+  s->set_value_quietly(1);
+  EXPECT_EQ(drawn()[2].max_px.x, 300) << "kept inside the control at the end";
 }
 
 TEST_F(Drawing, GroupAlphaFadesEverythingBelowAndHiddenPanelsDrawNothing) {

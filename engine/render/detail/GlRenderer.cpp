@@ -932,4 +932,23 @@ bool GlRenderer::write_png(const std::string& path) {
   return true;
 }
 
+void GlRenderer::set_swap_interval(int interval) {
+  // An offscreen surface has no refresh to wait for.
+  if (!s_->offscreen) SDL_GL_SetSwapInterval(interval);
+}
+
+void GlRenderer::set_window_size(int width, int height, bool full_screen) {
+  if (s_->offscreen || !s_->window) return;
+  SDL_SetWindowFullscreen(s_->window, 0);
+  SDL_SetWindowSize(s_->window, width, height);
+  if (full_screen) SDL_SetWindowFullscreen(s_->window, SDL_WINDOW_FULLSCREEN);
+}
+
+void GlRenderer::set_keep_screen_on(bool on) {
+  if (on)
+    SDL_DisableScreenSaver();
+  else
+    SDL_EnableScreenSaver();
+}
+
 }  // namespace engine

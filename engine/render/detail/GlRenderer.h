@@ -27,6 +27,10 @@ class GlRenderer {
   bool offscreen() const;
   bool read_frame(std::vector<uint8_t>& rgba, int& width, int& height);
   bool write_png(const std::string& path);
+  // Display changes asked for by the player's settings.
+  void set_swap_interval(int interval);
+  void set_window_size(int width, int height, bool full_screen);
+  void set_keep_screen_on(bool on);
 
   struct State;
 
