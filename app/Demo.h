@@ -33,7 +33,7 @@ struct DemoSummary {
 };
 
 // A minute on foot, a drive round the block, then a gunfight on the empty land at the city's edge.
-inline constexpr int kDemoFrames = 13800;
+inline constexpr int kDemoFrames = 15000;
 
 // Adds the demo's autopilot to a world whose play scene is loaded, and asks
 // for its screenshots; `shots_dir` is created when missing.

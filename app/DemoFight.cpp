@@ -168,11 +168,15 @@ void DemoFight::get_out(uint64_t t, uint64_t frame) {
   }
 }
 
+// The pickup on the shortest way out to the empty land: the walk to it and on from it to
+// the edge street nearest it (west, north or east: the canal runs along the south edge).
 game::WeaponPickupSpot* DemoFight::nearest_spot() const {
   game::WeaponPickupSpot* best = nullptr;
   float best_d = 0;
   for (auto* s : world_->find_components<game::WeaponPickupSpot>()) {
-    const float d = flat_distance(s->object().position(), player_obj_->position());
+    const engine::Vec3 p = s->object().position();
+    const float to_edge = std::min({p.x, kCityEnd - p.z, kCityEnd - p.x});
+    const float d = flat_distance(p, player_obj_->position()) + to_edge;
     if (!best || d < best_d) {
       best = s;
       best_d = d;

@@ -38,7 +38,7 @@ class DemoFight {
  public:
   // The fight begins (the citizen is tapped) at this frame, whatever the seed did to the
   // walk and the drive before it, so that the pictures of the shots are at fixed frames.
-  static constexpr uint64_t kAimFrame = 13000;
+  static constexpr uint64_t kAimFrame = 14200;
   static constexpr uint64_t kFireFrame = kAimFrame + 45;  // the fire button goes down
   static constexpr float kOut = 30;    // metres beyond the edge street's axis they stand
   static constexpr float kRange = 16;  // metres from the player to him when firing
