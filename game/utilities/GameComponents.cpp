@@ -2,11 +2,15 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "game/environment/WaterExitRescue.h"
+#include "game/frontend/ChakeObbFiles.h"
+#include "game/frontend/GameMenu.h"
+#include "game/frontend/LoadingScene.h"
 #include "game/frontend/ScreenFade.h"
 #include "game/gamestate/ActiveDeactiveScenes.h"
 #include "game/gamestate/EnterExit_Scnes.h"
 #include "game/gamestate/GameState.h"
 #include "game/gamestate/LoadSingleScene.h"
+#include "game/gamestate/MonyCount.h"
 #include "game/player/CamDisLayer.h"
 #include "game/player/CamShaked.h"
 #include "game/player/CameraCollision.h"
@@ -61,6 +65,10 @@ void register_game_components() {
   r.add<TestLook>();
   r.add<HealthTextAction>();
   r.add<ScreenFade>();
+  r.add<MonyCount>();
+  r.add<GameMenu>();
+  r.add<LoadingScene>();
+  r.add<ChakeObbFiles>();
   register_population_components();
   register_vehicle_components();
 }

@@ -15,13 +15,11 @@
   X(CarBoneDmgInfos, "car body damage")                           \
   X(CarDamagedBones, "car body damage")                           \
   X(DayNightLights_Cs, "the street lights' day and night switch") \
-  X(GameMenu, "the in-game menu")                                 \
   X(H_AI_Combat, "mission actors' fist fights")                   \
   X(H_AI_EnterCars, "actors and passengers getting into cars")    \
   X(H_AI_ExitCars, "actors and passengers getting out of cars")   \
   X(LevelSceneManager, "story levels")                            \
   X(LighingPoolingObj, "pooled street-lamp lights")               \
-  X(MonyCount, "money")                                           \
   X(Motor_controller_Infos, "the motorbike's record")             \
   X(MotorController, "the motorbike's driving model")             \
   X(ObjectDestroyDist, "removal of far-away objects")             \

@@ -1,0 +1,18 @@
+#pragma once
+// The play scene's pause menu and loading screen: panels, map, slider and
+// buttons, laid out for a 1280 x 720 canvas and scaled to the screen.
+namespace engine {
+class SceneObject;
+class World;
+}  // namespace engine
+
+namespace content {
+
+// Builds "GameMenu" under the UI root: "PauseMenuObj" (map, zoom, save slots,
+// restart, main menu), "MiniMapCam" with its camera and "LoadingScreen".
+engine::SceneObject* build_pause_menu(engine::World& w, engine::SceneObject* ui_root);
+
+// The names of the slot buttons, slot 1 first.
+inline constexpr int kSaveSlots = 4;
+
+}  // namespace content
