@@ -83,6 +83,8 @@ void GameMenu::PauseGame() {
   if (Pause) return;
   find_partners();
   ShowOldSaves();
+  // Pausing clears the line, unless a slot needs the player to know it is damaged.
+  set_save_message(slot_problem_.empty() ? "" : slot_problem_ + "; saving into it replaces it");
   set_enabled(true);
   Pause = true;
 }
@@ -170,8 +172,10 @@ void GameMenu::pinch_step() {
   }
   const float d = glm::length(held[0] - held[1]);
   // Fingers apart zoom in (a smaller view), together zoom out.
-  if (pinch_distance_ > 0 && d > 0)
+  if (pinch_distance_ > 0 && d > 0) {
     ZoomSlider->set_value(ZoomSlider->value() * pinch_distance_ / d);
+    SetMapZoom(ZoomSlider->value());
+  }
   pinch_distance_ = d;
 }
 
@@ -235,7 +239,8 @@ void GameMenu::BtnSaveProf(int Index) {
 void GameMenu::ShowOldSaves() {
   const engine::Settings* s = world().system<engine::Settings>();
   const int positions = GameStateSc ? static_cast<int>(GameStateSc->ScenesLevel.size()) : 0;
-  std::string problem;
+  std::string& problem = slot_problem_;
+  problem.clear();
   for (size_t i = 0; i < TxtSaveBtns.size(); ++i) {
     engine::UiText* label = TxtSaveBtns[i].get();
     if (!label) continue;
@@ -249,8 +254,6 @@ void GameMenu::ShowOldSaves() {
       label->text = own_labels_[i];
     }
   }
-  // Pausing clears the line, unless a slot needs the player to know it is damaged.
-  set_save_message(problem.empty() ? "" : problem + "; saving into it replaces it");
   if (!problem.empty()) engine::log::warn(problem);
 }
 

@@ -83,6 +83,7 @@ class GameMenu : public engine::Behaviour {
 
   bool shown_ = false;
   std::string save_message_;
+  std::string slot_problem_;             // the first damaged slot's problem at the last labelling
   std::vector<std::string> own_labels_;  // the buttons' texts before any save labelled them
   float pinch_distance_ = 0;             // pixels between two fingers on the map, last frame
 };

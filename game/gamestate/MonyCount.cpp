@@ -24,9 +24,11 @@ int rounded(float v) {
 }  // namespace
 
 std::string MonyCount::counter_text(int amount, int digits) {
-  std::string number = std::to_string(amount);
-  const int pad = digits - static_cast<int>(number.size());
-  return pad > 0 ? std::string(static_cast<size_t>(pad), '0') + number : number;
+  // A debt keeps its sign in front of the zeros: "-00000300", not "00000-300".
+  const std::string sign = amount < 0 ? "-" : "";
+  std::string number = std::to_string(amount < 0 ? -static_cast<long long>(amount) : amount);
+  const int pad = digits - static_cast<int>(sign.size() + number.size());
+  return sign + (pad > 0 ? std::string(static_cast<size_t>(pad), '0') : "") + number;
 }
 
 GameState* MonyCount::game_state() const {
