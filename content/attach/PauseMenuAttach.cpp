@@ -6,6 +6,7 @@
 #include "content/attach/ControlStyle.h"
 #include "content/city/CityLayout.h"
 #include "content/scenes/PauseMenu.h"
+#include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiSlider.h"
@@ -48,15 +49,15 @@ void attach_pause_menu_button(SceneObject* panel, SceneObject* menu) {
   menu_bind(b, menu, "PauseGame");
 }
 
-void attach_pause_menu(const PlaySceneParts& p) {
+void attach_pause_menu(engine::World& world, const PlaySceneParts& p) {
   SceneObject* menu = p.ui_root ? p.ui_root->find_child("GameMenu") : nullptr;
   if (!menu) return;
   auto* gm = menu->add_component<game::GameMenu>();
   SceneObject* panel = menu->find_child("PauseMenuObj");
   gm->PauseMenuObj = panel;
   gm->GameStateObj = p.game_state;
-  gm->MiniMapCam = menu->find_child("MiniMapCam");
-  gm->PlayerPointer = menu->find_child("PlayerPointer");
+  gm->MiniMapCam = world.find_by_name("MiniMapCam");
+  gm->PlayerPointer = world.find_by_name("PlayerPointer");
   gm->PointerHeight = 60;  // over the roofs, so the map always shows it
   // The camera may go a little past the city's edge, never far out over the empty land.
   const CityLayout city;
@@ -102,9 +103,9 @@ void attach_pause_menu(const PlaySceneParts& p) {
 
 }  // namespace
 
-void attach_money_and_pause_menu(engine::World&, const PlaySceneParts& parts) {
+void attach_money_and_pause_menu(engine::World& world, const PlaySceneParts& parts) {
   if (parts.game_state) attach_money_counter(parts);
-  attach_pause_menu(parts);
+  attach_pause_menu(world, parts);
 }
 
 }  // namespace content

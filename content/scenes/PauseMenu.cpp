@@ -23,8 +23,8 @@ using engine::Vec2;
 
 namespace {
 
-constexpr Vec2 kMapSize{800, 450};  // canvas units, the map's 16:9 window
-const Color kPanel{0.03f, 0.04f, 0.06f, 0.95f};
+constexpr Vec2 kMapSize{800, 450};           // canvas units, the map's 16:9 window
+const Color kPanel{0.03f, 0.04f, 0.06f, 1};  // opaque: the HUD stays out of the menu
 const Color kButton{0.16f, 0.18f, 0.22f, 0.95f};
 const Color kText{1, 1, 1, 0.95f};
 const Color kGold{1, 0.86f, 0.4f, 1};
@@ -75,8 +75,9 @@ SceneObject* menu_button(SceneObject* parent, const std::string& name, const std
   return b;
 }
 
-void build_pause_map(engine::World& w, SceneObject* menu, SceneObject* panel) {
-  SceneObject* cam_obj = menu->add_child("MiniMapCam");
+void build_pause_map(engine::World& w, SceneObject* panel) {
+  // The map camera and the marker are world objects: the menu's panel only shows the picture.
+  SceneObject* cam_obj = w.create_object("MiniMapCam");
   cam_obj->set_position({240, 400, 240});
   cam_obj->set_euler({90, 0, 0});
   // The map sees the ground, the roads, the buildings, the water and the map markers only.
@@ -92,7 +93,7 @@ void build_pause_map(engine::World& w, SceneObject* menu, SceneObject* panel) {
   cam->render_target =
       engine::Texture::create(static_cast<int>(kMapSize.x), static_cast<int>(kMapSize.y));
   // The player's marker: a bright arrow over the streets, seen by the map camera only.
-  SceneObject* marker = menu->add_child("PlayerPointer");
+  SceneObject* marker = w.create_object("PlayerPointer");
   marker->set_layer(layer::MapMarker);
   SceneObject* body = marker->add_child("Body");
   body->set_layer(layer::MapMarker);
@@ -102,7 +103,7 @@ void build_pause_map(engine::World& w, SceneObject* menu, SceneObject* panel) {
   tip->set_local_euler({0, 45, 0});
   parts::box_visual(tip, {11, 1, 11}, {0, 0, 0}, {1, 0.2f, 0.15f}, "emissive");
   tip->set_local_position({0, 0, 5});
-  cam_obj->set_active(false);  // draws only while the menu shows it
+  // Both stay active until the menu's first frame puts them away with the panel.
 
   SceneObject* frame = panel->add_child("MapFrame");
   menu_rect(frame, {40, 96}, kMapSize + Vec2(8, 8));
@@ -112,7 +113,6 @@ void build_pause_map(engine::World& w, SceneObject* menu, SceneObject* panel) {
   auto* view = area->add_component<engine::UiMapView>();
   view->camera = cam;
   view->draggable = false;  // the menu moves the camera itself
-  (void)w;
 }
 
 void build_pause_loading_screen(SceneObject* menu) {
@@ -148,7 +148,7 @@ SceneObject* build_pause_menu(engine::World& w, SceneObject* ui_root) {
   menu_fill(panel);
   panel->add_component<engine::UiImage>()->color = kPanel;  // takes the presses the menu misses
   menu_label(panel, "TxtPaused", "PAUSED", {40, 28}, {600, 56}, 44, TextAlign::MiddleLeft, kGold);
-  build_pause_map(w, menu, panel);
+  build_pause_map(w, panel);
 
   menu_label(panel, "TxtZoom", "ZOOM", {40, 580}, {110, 32}, 24, TextAlign::MiddleLeft);
   SceneObject* zoom = panel->add_child("ZoomSlider");

@@ -6,6 +6,9 @@
 #include "engine/ui/UiText.h"
 
 namespace game {
+namespace {
+constexpr size_t kShownOnScreen = 3;  // missing pieces named on the screen
+}  // namespace
 
 void ChakeObbFiles::SetStart() {
   missing_.clear();
@@ -23,8 +26,13 @@ void ChakeObbFiles::SetStart() {
   } else {
     text_ += " Need To Update:";
     std::string list;
-    for (size_t i = 0; i < missing_.size(); ++i) list += (i ? ", " : " ") + missing_[i];
-    text_ += list;
+    for (size_t i = 0; i < missing_.size(); ++i) {
+      list += (i ? ", " : " ") + missing_[i];
+      // The screen names the first few; the log has them all.
+      if (i < kShownOnScreen) text_ += (i ? ", " : " ") + missing_[i];
+    }
+    if (missing_.size() > kShownOnScreen)
+      text_ += " and " + std::to_string(missing_.size() - kShownOnScreen) + " more";
     engine::log::error("data check: the game's data was not all generated; missing" + list);
   }
   if (TxtGetObb) TxtGetObb->text = text_;

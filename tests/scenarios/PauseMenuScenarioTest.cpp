@@ -128,6 +128,10 @@ TEST_F(PauseMenu, ThePauseButtonStopsTimeAndTheMapShowsThePlayerAndFollowsDragAn
   simulate(0.1f);
   EXPECT_EQ(world.time().time_scale, 1);
   EXPECT_FALSE(world.find_by_name("PauseMenuObj"));
+  EXPECT_FALSE(world.find_by_name("MiniMapCam")) << "the map camera draws only in the menu";
+  // The phone's back button (Escape) pauses too.
+  script("+1 key_down Escape\n+3 key_up Escape");
+  EXPECT_TRUE(run_until(3, [&] { return menu->paused(); }));
   EXPECT_EQ(watch->total_violations(), 0);
 }
 
