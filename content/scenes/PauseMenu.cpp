@@ -87,6 +87,7 @@ void build_pause_map(engine::World& w, SceneObject* panel) {
   cam->orthographic = true;
   cam->orthographic_size = 150;
   cam->counts_for_visibility = false;
+  cam->fog = false;  // from 400 m up the city would drown in the street-level haze
   cam->clear = engine::CameraClear::SolidColor;
   cam->background = {0.12f, 0.16f, 0.12f, 1};
   cam->depth = -1;

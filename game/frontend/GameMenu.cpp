@@ -180,7 +180,11 @@ void GameMenu::pinch_step() {
 }
 
 void GameMenu::SetMapZoom(float size) {
-  if (MapCam && std::isfinite(size) && size > 0) MapCam->orthographic_size = size;
+  if (!MapCam || !std::isfinite(size) || !(size > 0)) return;
+  MapCam->orthographic_size = size;
+  // The marker keeps its size on the screen as the map zooms out.
+  const float closest = ZoomSlider && ZoomSlider->min_value > 0 ? ZoomSlider->min_value : size;
+  if (PlayerPointer) PlayerPointer->set_local_scale(engine::Vec3(size / closest));
 }
 
 // ---- Leaving ------------------------------------------------------------------------------

@@ -160,8 +160,10 @@ TEST_F(GameMenuTest, DraggingMovesTheMapAgainstThePointerAndTheSliderZoomsAtOnce
   frame();
   EXPECT_FALSE(menu->enabled());
   EXPECT_EQ(world.time().time_scale, 0) << "still paused after the drag";
-  menu->SetMapZoom(250);
-  EXPECT_FLOAT_EQ(map_camera->orthographic_size, 250);
+  menu->SetMapZoom(270);
+  EXPECT_FLOAT_EQ(map_camera->orthographic_size, 270);
+  EXPECT_NEAR(menu->PlayerPointer->local_scale().x, 3, 1e-4f)
+      << "three times the view, three times the marker: the same size on the screen";
 }
 
 TEST_F(GameMenuTest, TwoFingersOnTheMapZoomIt) {
