@@ -258,7 +258,7 @@ void GameMenu::ShowOldSaves() {
       label->text = own_labels_[i];
     }
   }
-  if (!problem.empty()) engine::log::warn(problem);
+  warn_slot_problem(problem);
 }
 
 // ---- Fields and bound methods ---------------------------------------------------------------

@@ -91,7 +91,7 @@ void GameState::start_of_run() {
   const RunStart start = read_run_start(settings, static_cast<int>(ScenesLevel.size()));
   // The money counter takes its money first: a new game's request is cleared below.
   if (MonyCount* money = object().get_component<MonyCount>()) money->start_run(start);
-  if (!start.problem.empty()) engine::log::warn(start.problem);
+  warn_slot_problem(start.problem);
   if (start.new_game) {
     CinematicsLevelsCount = 0;
     set(settings, keys::NewGameAgain, 0);

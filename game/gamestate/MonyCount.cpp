@@ -59,12 +59,14 @@ void MonyCount::ShowMony() {
   showMony = rounded(Mony);
   SumMonys = counter_text(showMony, static_cast<int>(MaxNumMony));
   if (TxtMony) TxtMony->text = SumMonys;
-  // Once the story has moved past the continue record, its money follows every change.
+  // Once the story has moved past the continue record, its money follows every change: the
+  // amount a roll ends on is stored as it starts, so a game killed mid-roll keeps all of it.
   engine::Settings* s = stored_settings(world());
   GameState* gs = game_state();
+  const float settled = settled_money();
   if (s && gs && get(s, keys::SaveContineu) < gs->CinematicsLevelsCount &&
-      get(s, keys::SaveMony) != Mony)
-    set(s, keys::SaveMony, Mony);
+      get(s, keys::SaveMony) != settled)
+    set(s, keys::SaveMony, settled);
 }
 
 void MonyCount::AddMony(float getAddMony) {

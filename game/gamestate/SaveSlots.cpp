@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <set>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -135,7 +136,7 @@ std::string load_save_slot(engine::World& world, int number, LoadingScene* loadi
   SlotRead r = read_save_slot(s, number);
   if (r.ok() && r.slot.empty()) r.problem = "save slot " + std::to_string(number) + " is empty";
   if (!r.ok()) {
-    engine::log::warn(r.problem + "; it is not loaded");
+    warn_slot_problem(r.problem + "; it is not loaded");
     return r.problem;
   }
   set(s, keys::LoadIndex, number);
@@ -145,6 +146,11 @@ std::string load_save_slot(engine::World& world, int number, LoadingScene* loadi
     world.load_scene(kPlayScene, engine::LoadMode::Single);
   world.time().time_scale = 1;
   return "";
+}
+
+void warn_slot_problem(const std::string& problem) {
+  static std::set<std::string> told;
+  if (!problem.empty() && told.insert(problem).second) engine::log::warn(problem);
 }
 
 std::string slot_label_now() {

@@ -72,6 +72,10 @@ RunStart read_run_start(const engine::Settings* s, int story_positions = 0);
 // nothing is stored or loaded. "" when the run is on its way.
 std::string load_save_slot(engine::World& world, int number, LoadingScene* loading = nullptr);
 
+// Logs a slot's problem as a warning, once per problem for the whole session: the menu and
+// every restart meet the same damaged slot again.
+void warn_slot_problem(const std::string& problem);
+
 // The local date and time a slot is labelled with.
 std::string slot_label_now();
 

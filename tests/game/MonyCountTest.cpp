@@ -195,6 +195,8 @@ TEST_F(MonyCountTest, TheRecordsMoneyFollowsOnlyOnceTheStoryHasMovedPastIt) {
   EXPECT_EQ(get(settings, keys::SaveMony), 100) << "still in the level saved last";
   game_state->CinematicsLevelsCount = 4;  // the level ended
   m->AddMony(50);
+  frame();
+  EXPECT_EQ(get(settings, keys::SaveMony), 200) << "stored whole as the roll starts";
   seconds_to_settle(m);
   EXPECT_EQ(get(settings, keys::SaveMony), 200);
 }
