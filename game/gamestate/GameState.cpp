@@ -44,7 +44,7 @@ constexpr float kFailFadeSpeed = 0.12f;     // alpha per second of the failure f
 constexpr float kArrivalSpeed = 2;          // m/s: a car arriving slower than this is at rest
 constexpr float kArrivalRadius = 20;        // metres around EndItemLocation
 constexpr float kFriendDoorOffset = 5;      // metres along z from the player after a door
-constexpr float kDeveloperMoney = 80;       // added each frame the developer key T is held
+constexpr float kDeveloperMoney = 80;       // while T is held (a developer key), a roll at a time
 
 void set_text(engine::UiText* ui_text, const std::string& text) {
   if (ui_text) ui_text->text = text;
