@@ -83,6 +83,7 @@ void attach_pause_menu(engine::World& world, const PlaySceneParts& p) {
     menu_bind(panel->find_child("BtnMainMenu"), menu, "BtnMainMenu");
     SceneObject* frame = panel->find_child("MapFrame");
     if (SceneObject* area = frame ? frame->find_child("MapArea") : nullptr) {
+      gm->MapArea = area;
       auto* b = area->add_component<engine::UiButton>();
       b->on_press = {menu, "DragMapDown", {}};
       b->on_release = {menu, "DragMapUp", {}};

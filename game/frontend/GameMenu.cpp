@@ -10,6 +10,7 @@
 #include "engine/platform/Settings.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UiSlider.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/ui/UiText.h"
 #include "game/frontend/LoadingScene.h"
 #include "game/gamestate/GameState.h"
@@ -29,9 +30,10 @@ const char* const kSavedFa = " \uFEAA\uFEB7 \u0647\uFEAE\uFBFF\uFEA7\u0630 ";
 const char* const kSaveRefusedEn = "Saving is not possible in the middle of this stage";
 const char* const kSavedEn = "Saved";
 
-constexpr float kSlowRate = 2;      // the time scale falls by this times the frame time
-constexpr float kStopScale = 0.1f;  // at or below this the game stops and the menu shows
-constexpr float kEdgeJump = 100;    // metres the map jumps back from past its edge
+constexpr float kSlowRate = 2;       // the time scale falls by this times the frame time
+constexpr float kStopScale = 0.1f;   // at or below this the game stops and the menu shows
+constexpr float kEdgeJump = 100;     // metres the map jumps back from past its edge
+constexpr float kWheelStep = 0.85f;  // the map's size after one wheel click away
 constexpr const char* kMainMenu = "MainMenu";
 
 // One axis of the map camera: moves with the pointer inside the range, and from outside it
@@ -94,11 +96,10 @@ void GameMenu::after_frame() {
   if (Pause) {
     if (time.time_scale > kStopScale) {
       time.time_scale = std::max(0.0f, time.time_scale - kSlowRate * dt());
-    } else if (!dragMap) {
+    } else if (!dragMap && !shown_) {
       time.time_scale = 0;
       show_menu(true);
       PlayerLocPos();
-      set_enabled(false);
     }
     place_player_pointer();
     if (ZoomSlider) SetMapZoom(ZoomSlider->value());
@@ -107,6 +108,22 @@ void GameMenu::after_frame() {
     pinch_step();
     if (pinch_distance_ <= 0) drag_step();
   }
+  // While the menu shows, the update stays on for the mouse wheel over the map.
+  if (shown_)
+    wheel_step();
+  else if (!Pause && !dragMap)
+    set_enabled(false);
+}
+
+void GameMenu::wheel_step() {
+  auto* input = world().system<engine::InputSystem>();
+  auto* ui = world().system<engine::UiSystem>();
+  if (!input || !ui || !ZoomSlider || !MapArea || input->wheel() == 0) return;
+  engine::SceneObject* under = ui->hit_test(world(), input->wheel_position());
+  if (!under || (under != MapArea.get() && !under->is_child_of(MapArea.get()))) return;
+  // Each click away from the player shows the map a step closer.
+  ZoomSlider->set_value(ZoomSlider->value() * std::pow(kWheelStep, input->wheel()));
+  SetMapZoom(ZoomSlider->value());
 }
 
 void GameMenu::place_player_pointer() {
@@ -148,7 +165,7 @@ void GameMenu::DragMapDown() {
 void GameMenu::DragMapUp() {
   dragMap = false;
   pinch_distance_ = 0;
-  set_enabled(false);
+  if (!shown_) set_enabled(false);
 }
 
 void GameMenu::drag_step() {
@@ -189,14 +206,21 @@ void GameMenu::SetMapZoom(float size) {
 
 // ---- Leaving ------------------------------------------------------------------------------
 
+void GameMenu::leave_for_another_scene() {
+  // The next scene runs at normal speed, and nothing here slows it down again meanwhile.
+  Pause = false;
+  dragMap = false;
+  set_enabled(false);
+  world().time().time_scale = 1;
+}
+
 void GameMenu::BtnMainMenu() {
   if (!world().scenes().has(kMainMenu)) {
     engine::log::error(std::string("GameMenu: there is no scene \"") + kMainMenu +
                        "\" to go back to; the game stays paused here");
     return;
   }
-  // The main menu runs at normal speed, whatever the pause left.
-  world().time().time_scale = 1;
+  leave_for_another_scene();
   if (LoadingSc)
     LoadingSc->LoadScene(kMainMenu);
   else
@@ -208,7 +232,7 @@ void GameMenu::BtnRestart() {
     find_partners();
     return;  // the next press restarts
   }
-  world().time().time_scale = 1;
+  leave_for_another_scene();
   GameStateSc->ResetLevel();
 }
 
@@ -281,6 +305,7 @@ void GameMenu::list_fields(engine::FieldList& f) {
   f.add("LoadingSc", LoadingSc);
   f.add("DragSpeed", DragSpeed);
   f.add("PointerHeight", PointerHeight);
+  f.add("MapArea", MapArea);
 }
 
 void GameMenu::list_methods(engine::MethodList& m) {

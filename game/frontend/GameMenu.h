@@ -1,7 +1,7 @@
 #pragma once
 // The pause menu. Pausing slows the game to a stop over about a second, then
 // shows the menu: a map centred on the player that can be dragged and zoomed
-// (the zoom slider, or two fingers on the map), the save slots, a restart and
+// (the zoom slider, two fingers or the mouse wheel on it), the save slots, a restart and
 // the way back to the main menu. The interface keeps answering while the
 // game's time stands still.
 #include <string>
@@ -46,6 +46,7 @@ class GameMenu : public engine::Behaviour {
   engine::Ref<LoadingScene> LoadingSc;  // shows the bar while the main menu loads (optional)
   float DragSpeed = 20;                 // metres of map per unit of pointer movement
   float PointerHeight = 0;              // metres: the marker floats this far over the player
+  ObjRef MapArea;                       // the UI element the map shows on (wheel zoom)
 
   void PauseGame();
   void BackToGame();
@@ -77,6 +78,8 @@ class GameMenu : public engine::Behaviour {
   void place_player_pointer();
   void drag_step();
   void pinch_step();
+  void wheel_step();
+  void leave_for_another_scene();
   void set_save_message(const std::string& text);
   MonyCount* money() const;
   bool english() const;

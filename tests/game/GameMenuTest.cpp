@@ -123,7 +123,6 @@ TEST_F(GameMenuTest, PausingSlowsTheGameToAStopThenShowsTheMapCentredOnThePlayer
   EXPECT_NEAR(glm::distance(menu->PlayerPointer->position(), player->position()), 0, 1e-3f);
   EXPECT_NEAR(menu->PlayerPointer->forward().x, 1, 1e-3f) << "the marker faces as the player";
   EXPECT_FLOAT_EQ(map_camera->orthographic_size, 90);
-  EXPECT_FALSE(menu->enabled());
 }
 
 TEST_F(GameMenuTest, PausingAgainWhilePausedDoesNothing) {
@@ -158,8 +157,9 @@ TEST_F(GameMenuTest, DraggingMovesTheMapAgainstThePointerAndTheSliderZoomsAtOnce
   pointer(engine::InputEventType::PointerUp, 0, {410, 295});
   menu->DragMapUp();
   frame();
-  EXPECT_FALSE(menu->enabled());
   EXPECT_EQ(world.time().time_scale, 0) << "still paused after the drag";
+  frame();
+  EXPECT_NEAR(menu->MiniMapCam->position().x, 130 - 20, 1e-3f) << "the map stays where it was left";
   menu->SetMapZoom(270);
   EXPECT_FLOAT_EQ(map_camera->orthographic_size, 270);
   EXPECT_NEAR(menu->PlayerPointer->local_scale().x, 3, 1e-4f)
@@ -277,6 +277,7 @@ TEST_F(GameMenuTest, TheMainMenuButtonLoadsTheMainMenuAtFullSpeed) {
   frame();
   EXPECT_TRUE(built);
   EXPECT_TRUE(world.is_scene_loaded("MainMenu"));
+  simulate(0.5f);
   EXPECT_EQ(world.time().time_scale, 1);
 }
 
@@ -288,6 +289,7 @@ TEST_F(GameMenuTest, RestartReloadsThePlaySceneAtFullSpeed) {
   menu->BtnRestart();
   frame();
   EXPECT_TRUE(built);
+  simulate(0.5f);
   EXPECT_EQ(world.time().time_scale, 1);
 }
 

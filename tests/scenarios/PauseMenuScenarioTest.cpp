@@ -119,6 +119,15 @@ TEST_F(PauseMenu, ThePauseButtonStopsTimeAndTheMapShowsThePlayerAndFollowsDragAn
          at(mid - engine::Vec2(60, 0)));
   simulate(0.2f);
   EXPECT_NEAR(cam->orthographic_size, wide_size / 2, 5) << "the fingers twice as far apart";
+  // The mouse wheel over the map: two clicks away zoom in, one toward the player out again;
+  // over the buttons it does nothing.
+  const float before_wheel = cam->orthographic_size;
+  script("+1 wheel " + at(mid) + " 2");
+  simulate(0.1f);
+  EXPECT_NEAR(cam->orthographic_size, before_wheel * 0.85f * 0.85f, 0.5f);
+  script("+1 wheel " + at(mid) + " -1\n+3 wheel " + at(on_screen("BtnRestart")) + " 3");
+  simulate(0.1f);
+  EXPECT_NEAR(cam->orthographic_size, before_wheel * 0.85f, 0.5f);
 
   // The centre button brings the player back to the middle; resume runs the game again.
   script("+1 click BtnPlayerLoc");
