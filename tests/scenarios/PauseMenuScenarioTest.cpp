@@ -2,6 +2,7 @@
 // stops, the map shows the player and follows drags and zooms; saving into a
 // slot, playing on and loading the slot back; a damaged slot.
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
@@ -142,6 +143,29 @@ TEST_F(PauseMenu, ThePauseButtonStopsTimeAndTheMapShowsThePlayerAndFollowsDragAn
   script("+1 key_down Escape\n+3 key_up Escape");
   EXPECT_TRUE(run_until(3, [&] { return menu->paused(); }));
   EXPECT_EQ(watch->total_violations(), 0);
+}
+
+TEST_F(PauseMenu, TheMainMenuButtonShowsTheLoadingBarRisingUntilTheMainMenuIsThere) {
+  start_playing();
+  pause();
+  SceneObject* screen = world.find_by_name("GameMenu")->find_child("LoadingScreen");
+  ASSERT_NE(screen, nullptr);
+  auto* bar = screen->find_child("LoadingBar")->get_component<engine::UiSlider>();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_FALSE(screen->active_self());
+  script("+1 click BtnMainMenu");
+  std::vector<float> seen;
+  ASSERT_TRUE(run_until(2, [&] {
+    if (world.is_scene_loaded("MainMenu")) return true;
+    if (screen->active_in_hierarchy()) seen.push_back(bar->value());
+    return false;
+  }));
+  ASSERT_GE(seen.size(), 2u) << "the bar shows while the menu loads";
+  for (size_t i = 1; i < seen.size(); ++i) EXPECT_GT(seen[i], seen[i - 1]);
+  EXPECT_NEAR(seen.back(), 1, 1e-4f);
+  EXPECT_FALSE(world.is_scene_loaded("LightAndPlayerSens"));
+  simulate(0.5f);
+  EXPECT_EQ(world.time().time_scale, 1) << "the main menu runs at normal speed";
 }
 
 TEST_F(PauseMenu, SlotTwoSavedFromTheMenuLoadsBackTheStoryAndMoneyAfterPlayingOn) {
