@@ -82,7 +82,7 @@ void GameMenu::show_menu(bool shown) {
 // ---- Pausing ----------------------------------------------------------------------------
 
 void GameMenu::PauseGame() {
-  if (Pause) return;
+  if (Pause || leaving_) return;  // once leaving, the next scene must start at full speed
   find_partners();
   ShowOldSaves();
   // Pausing clears the line, unless a slot needs the player to know it is damaged.
@@ -210,6 +210,7 @@ void GameMenu::leave_for_another_scene() {
   // The next scene runs at normal speed, and nothing here slows it down again meanwhile.
   Pause = false;
   dragMap = false;
+  leaving_ = true;
   set_enabled(false);
   world().time().time_scale = 1;
 }

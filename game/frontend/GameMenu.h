@@ -85,6 +85,7 @@ class GameMenu : public engine::Behaviour {
   bool english() const;
 
   bool shown_ = false;
+  bool leaving_ = false;  // the main menu or a restart is loading
   std::string save_message_;
   std::string slot_problem_;             // the first damaged slot's problem at the last labelling
   std::vector<std::string> own_labels_;  // the buttons' texts before any save labelled them

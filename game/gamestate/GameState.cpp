@@ -69,6 +69,8 @@ bool is_city_scene_part(std::string_view scene_name) {
 // ---- Start of a game run --------------------------------------------------------------
 
 void GameState::on_first_frame() {
+  // A run starts at normal speed, however the last one was left (paused, a slow jump).
+  world().time().time_scale = 1;
   start_of_run();
   find_partners();
   for (int i = 0; i < world().loaded_scene_count(); ++i)

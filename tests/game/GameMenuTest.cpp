@@ -287,6 +287,7 @@ TEST_F(GameMenuTest, RestartReloadsThePlaySceneAtFullSpeed) {
                              [&](engine::World&, engine::Scene&) { built = true; });
   pause_fully();
   menu->BtnRestart();
+  menu->PauseGame();  // the back button pressed as the restart loads
   frame();
   EXPECT_TRUE(built);
   simulate(0.5f);
