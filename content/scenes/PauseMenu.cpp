@@ -93,7 +93,7 @@ void build_pause_map(engine::World& w, SceneObject* panel) {
   cam->depth = -1;
   cam->render_target =
       engine::Texture::create(static_cast<int>(kMapSize.x), static_cast<int>(kMapSize.y));
-  // The player's marker: a bright arrow over the streets, seen by the map camera only.
+  // The player's marker: a bright arrow over the roofs, out only while the map is shown.
   SceneObject* marker = w.create_object("PlayerPointer");
   marker->set_layer(layer::MapMarker);
   SceneObject* body = marker->add_child("Body");

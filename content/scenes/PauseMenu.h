@@ -8,11 +8,12 @@ class World;
 
 namespace content {
 
-// Builds "GameMenu" under the UI root: "PauseMenuObj" (map, zoom, save slots,
-// restart, main menu), "MiniMapCam" with its camera and "LoadingScreen".
+// Builds "GameMenu" under the UI root with "PauseMenuObj" (map, zoom, save slots,
+// restart, main menu) and "LoadingScreen", and the world objects "MiniMapCam"
+// (the map's camera) and "PlayerPointer" (the player's arrow on the map).
 engine::SceneObject* build_pause_menu(engine::World& w, engine::SceneObject* ui_root);
 
-// The names of the slot buttons, slot 1 first.
+// The save slots the menu offers, one button each ("BtnSaveProf_1" first).
 inline constexpr int kSaveSlots = 4;
 
 }  // namespace content
