@@ -19,6 +19,7 @@
 #include "content/templates/CarRigData.h"
 #include "engine/platform/Settings.h"
 #include "game/gamestate/GameState.h"
+#include "game/gamestate/SettingsKeys.h"
 #include "game/player/Player.h"
 #endif
 
@@ -90,7 +91,7 @@ nlohmann::json player_report(const engine::World& world) {
     if (const auto* state = gs->get_component<game::GameState>())
       r["story_position"] = state->CinematicsLevelsCount;
   if (const auto* settings = world.system<engine::Settings>())
-    r["saved_story_position"] = settings->get_int("SaveContineu");
+    r["saved_story_position"] = game::get(settings, game::keys::SaveContineu);
 #else
   (void)world;
 #endif

@@ -33,6 +33,7 @@
 #endif
 #if APP_HAS_GAME
 #include "game/environment/waterRandomSetInfos_Cs.h"
+#include "game/gamestate/SettingsKeys.h"
 #include "game/utilities/GameComponents.h"
 #endif
 #if APP_HAS_CONTENT
@@ -118,7 +119,7 @@ void install_watch(engine::World& world, const Options& o) {
 }
 
 void choose_story_start(engine::World& world, const Options& o) {
-#if APP_HAS_ENGINE_PLATFORM
+#if APP_HAS_ENGINE_PLATFORM && APP_HAS_GAME
   auto* settings = world.system<engine::Settings>();
   if (!settings || !o.scene.empty()) return;
   constexpr int kFirstCityLevel = 1;  // the intro video level before it is not built yet
@@ -126,12 +127,12 @@ void choose_story_start(engine::World& world, const Options& o) {
   // The demo shows a busy city: the custom crowd setting at its top, above the best preset's 10.
   constexpr int kDemoCrowd = 16;
   if (o.demo) {
-    settings->set_int("NewGameAgain", 0);
-    settings->set_int("LoadIndex", 0);
-    settings->set_int("SaveContineu", kFreeRoam);
-    settings->set_int("MaxAI", kDemoCrowd);
-  } else if (!settings->has("SaveContineu")) {
-    settings->set_int("SaveContineu", kFirstCityLevel);
+    set(settings, game::keys::NewGameAgain, 0);
+    set(settings, game::keys::LoadIndex, 0);
+    set(settings, game::keys::SaveContineu, kFreeRoam);
+    set(settings, game::keys::MaxAI, kDemoCrowd);
+  } else if (!has(settings, game::keys::SaveContineu)) {
+    set(settings, game::keys::SaveContineu, kFirstCityLevel);
   }
 #else
   (void)world;

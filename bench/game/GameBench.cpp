@@ -13,6 +13,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Settings.h"
 #include "game/gamestate/GameState.h"
+#include "game/gamestate/SettingsKeys.h"
 #include "game/player/FreeCameraPlayer.h"
 #include "game/player/Player.h"
 
@@ -28,7 +29,7 @@ void BM_GameStatePlayerCameraAfterFrame(benchmark::State& state) {
   engine::World world(o.seed);
   app::install_facilities(world, o);
   app::install_game(world);
-  world.system<engine::Settings>()->set_int("SaveContineu", 1);
+  set(world.system<engine::Settings>(), game::keys::SaveContineu, 1);
   if (!world.load_scene_now("LightAndPlayerSens")) {
     state.SkipWithError("no play scene");
     return;

@@ -21,6 +21,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Settings.h"
 #include "engine/render/Camera.h"
+#include "game/gamestate/SettingsKeys.h"
 #include "game/player/FreeCameraPlayer.h"
 #include "game/player/Player.h"
 #include "game/population/AIHPath.h"
@@ -91,8 +92,8 @@ struct CityBench {
     world.add_system(std::make_unique<PhysicsStopwatch>(false, &t0, &physics_ms));
     app::install_game(world);
     auto* settings = world.system<engine::Settings>();
-    settings->set_int("SaveContineu", 1);
-    settings->set_int("MaxAI", max_ai);
+    set(settings, game::keys::SaveContineu, 1);
+    set(settings, game::keys::MaxAI, max_ai);
     if (!world.load_scene_now("LightAndPlayerSens")) return;
     player = world.find_with_tag("Player");
     manager = world.find_with_tag("AI_Control")->get_component<game::AiControl>();

@@ -17,6 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/Settings.h"
+#include "game/gamestate/SettingsKeys.h"
 
 namespace {
 
@@ -42,8 +43,8 @@ void city_watched(benchmark::State& state) {
   app::install_game(world);
   if (watched) app::install_world_watch(world);
   auto* settings = world.system<engine::Settings>();
-  settings->set_int("SaveContineu", 8);
-  settings->set_int("MaxAI", 16);
+  set(settings, game::keys::SaveContineu, 8);
+  set(settings, game::keys::MaxAI, 16);
   if (!world.load_scene_now("LightAndPlayerSens")) {
     state.SkipWithError("no play scene");
     return;

@@ -1,4 +1,5 @@
 #include "content/attach/Attach.h"
+#include "content/attach/PauseMenuAttach.h"
 #include "content/attach/PlayerAttach.h"
 #include "content/attach/PopulationAttach.h"
 #include "content/attach/VehicleAttach.h"
@@ -16,6 +17,7 @@ void attach_play_scene(engine::World& world, const PlaySceneParts& parts) {
   // The restore list of knocked-over props waits on the main camera until a prop needs it.
   if (parts.main_camera) game::restore_list_on(*parts.main_camera);
   attach_weather(world, parts);
+  attach_money_and_pause_menu(world, parts);
   // GameState, MonyCount and AdManager go on the game-state object; AiControl on the
   // population object (its first-population lists are on CityLogic's PopulationLists);
   // CarController and MotorController on the two controller objects; Player, PlayerHelp,

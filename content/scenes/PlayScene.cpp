@@ -2,6 +2,7 @@
 #include "content/attach/Attach.h"
 #include "content/city/CityLogic.h"
 #include "content/parts/Parts.h"
+#include "content/scenes/PauseMenu.h"
 #include "content/scenes/Scenes.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ReflectionProbe.h"
@@ -164,22 +165,7 @@ void build_ui(engine::World& w, PlaySceneParts& p) {
   drive->set_active(false);
   SceneObject* bike = p.ui_root->add_child("Motor_UI");
   bike->set_active(false);
-  SceneObject* menu = p.ui_root->add_child("GameMenu");
-  stretch(menu);
-  menu->add_component<engine::Canvas>()->sort_order = 2;  // the pause menu, over everything
-  menu->add_child("PauseMenuObj")->set_active(false);
-  SceneObject* map = menu->add_child("MiniMapCam");
-  map->set_position({240, 400, 240});
-  map->set_euler({90, 0, 0});
-  // The map sees the ground, the roads, the buildings, the water and the map markers only.
-  engine::Camera* map_cam =
-      parts::camera(map, 60, 1, 800,
-                    masks::of({layer::Buildings, layer::Ground, layer::MapMarker, layer::Water}));
-  map_cam->orthographic = true;
-  map_cam->orthographic_size = 150;
-  map_cam->counts_for_visibility = false;
-  map->add_child("PlayerPointer");
-  map->set_active(false);
+  build_pause_menu(w, p.ui_root);
   SceneObject* repair = p.ui_root->add_child("RepairMenu");
   repair->set_active(false);
   p.ui_root->add_child("PnlAddMony")->set_active(false);

@@ -28,6 +28,7 @@ constexpr TypeName kTypeNames[] = {
     {InputEventType::PointerMove, "pointer_move"},
     {InputEventType::PointerUp, "pointer_up"},
     {InputEventType::Joystick, "joystick"},
+    {InputEventType::Wheel, "wheel"},
     {InputEventType::Quit, "quit"},
 };
 
@@ -157,6 +158,12 @@ std::string parse_line(const std::vector<std::string>& w, std::vector<InputEvent
     e.name = w[2];
     if (!point(3, e.position)) return "joystick: x and y must be finite numbers";
     e.position = glm::clamp(e.position, Vec2(-1), Vec2(1));
+  } else if (kind == "wheel") {
+    if (!need(3)) return "wheel takes x y in pixels and the clicks turned";
+    e.type = InputEventType::Wheel;
+    if (!point(2, e.position)) return "wheel: x and y must be numbers";
+    if (!parse_number(w[4], e.amount) || !std::isfinite(e.amount))
+      return "wheel: the clicks must be a number, found \"" + w[4] + "\"";
   } else if (kind == "quit") {
     if (!need(0)) return "quit takes no arguments";
     e.type = InputEventType::Quit;
@@ -242,6 +249,9 @@ std::string format_input_event(const InputEvent& e) {
     case InputEventType::Joystick:
       return s + " " + name_text(e.name) + " " + number_text(e.position.x) + " " +
              number_text(e.position.y);
+    case InputEventType::Wheel:
+      return s + " " + number_text(e.position.x) + " " + number_text(e.position.y) + " " +
+             number_text(e.amount);
     case InputEventType::Quit:
       return s;
   }

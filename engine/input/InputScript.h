@@ -16,6 +16,8 @@
 //   <frame> pointer_up <id> <x> <y>
 //   <frame> joystick <ui name> <x> <y>  the named on-screen joystick held at x, y in
 //                                      -1..1 (x right, y up); "0 0" lets it go
+//   <frame> wheel <x> <y> <clicks>   the mouse wheel turned over screen pixel x y;
+//                                      clicks > 0 away from the player
 //   <frame> quit                     asks the game to quit
 //
 // <frame> is the world's frame number: 1 is the first frame the game runs.
@@ -39,6 +41,7 @@ enum class InputEventType {
   PointerMove,
   PointerUp,
   Joystick,
+  Wheel,
   Quit
 };
 
@@ -49,6 +52,7 @@ struct InputEvent {
   int pointer = 0;      // pointer events: 0 is the mouse, 1.. are fingers
   Vec2 position{0, 0};  // pointer events: pixels from the top left; joystick: -1..1, y up
   std::string name;     // button and joystick events: the UI object's name
+  float amount = 0;     // wheel events: clicks turned, > 0 away from the player
   bool operator==(const InputEvent&) const = default;
 };
 

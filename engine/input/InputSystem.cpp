@@ -143,6 +143,7 @@ void InputSystem::before_quit(World&) {
 }
 
 void InputSystem::clear_edges() {
+  wheel_ = 0;
   pressed_.reset();
   released_.reset();
   primary_released_ = false;
@@ -185,6 +186,10 @@ void InputSystem::handle(World& world, InputEvent e) {
       break;
     case InputEventType::Joystick:
       joysticks_[e.name] = e.position;
+      break;
+    case InputEventType::Wheel:
+      wheel_ += e.amount;
+      wheel_position_ = e.position;
       break;
     case InputEventType::ButtonPress:
     case InputEventType::ButtonRelease:
@@ -407,6 +412,17 @@ void InputSystem::poll_sdl(World& world) {
         e.pointer = 0;
         e.position = to_screen(world, ev.motion.windowID, float(ev.motion.x), float(ev.motion.y));
         handle(world, e);  // ignored unless the button is down
+        break;
+      }
+      case SDL_MOUSEWHEEL: {
+        if (ev.wheel.which == SDL_TOUCH_MOUSEID) break;
+        InputEvent e = emit(InputEventType::Wheel);
+        int mx = 0, my = 0;
+        SDL_GetMouseState(&mx, &my);
+        e.position = to_screen(world, ev.wheel.windowID, float(mx), float(my));
+        const float turned = float(ev.wheel.y);
+        e.amount = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -turned : turned;
+        handle(world, e);
         break;
       }
       case SDL_FINGERDOWN:

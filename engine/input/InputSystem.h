@@ -83,6 +83,9 @@ class InputSystem : public System {
   bool primary_released() const;  // the primary pointer came up this frame
   Vec2 primary_position() const { return primary_position_; }  // last known, pixels
   Vec2 primary_delta() const;
+  // Mouse-wheel clicks turned this frame (> 0 away from the player) and where the mouse was.
+  float wheel() const { return wheel_; }
+  Vec2 wheel_position() const { return wheel_position_; }
 
   // ---- Named controls (scripts and controller) ---------------------------------
   // Last value set for a named joystick by a script or the controller (0 0 when none).
@@ -120,6 +123,8 @@ class InputSystem : public System {
   int primary_id_ = -1;
   bool primary_released_ = false;  // the primary pointer came up this frame
   Vec2 primary_position_{0, 0};
+  float wheel_ = 0;
+  Vec2 wheel_position_{0, 0};
   uint64_t press_counter_ = 0;
   std::map<std::string, Vec2, std::less<>> joysticks_;
 

@@ -471,6 +471,25 @@ void Settings::report_write(bool ok, const std::string& key) {
   }
 }
 
+void Settings::begin_together() {
+  if (together_depth_++ > 0 || !db_) return;
+  together_open_ = exec(db_, "BEGIN IMMEDIATE") == SQLITE_OK;
+  if (!together_open_)
+    log::error("settings: cannot start a group of writes in " + path_ + " (" + sqlite3_errmsg(db_) +
+               "); they are stored one by one");
+}
+
+bool Settings::end_together() {
+  if (together_depth_ == 0) return true;
+  if (--together_depth_ > 0 || !together_open_) return true;
+  together_open_ = false;
+  if (exec(db_, "COMMIT") == SQLITE_OK) return true;
+  log::error("settings: cannot store a group of writes in " + path_ + " (" + sqlite3_errmsg(db_) +
+             "); the values hold for this session only");
+  exec(db_, "ROLLBACK");
+  return false;
+}
+
 bool Settings::save() {
   if (!db_ || read_only_) return false;
   int frames = 0, copied = 0;

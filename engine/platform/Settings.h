@@ -49,6 +49,13 @@ class Settings : public System {
   bool has(const std::string& key) const;
   void remove(const std::string& key);
 
+  // Writes made between begin_together() and end_together() reach the store as
+  // one: a process killed before end_together() returns keeps none of them, one
+  // killed after keeps them all. Pairs may nest; the outermost pair commits.
+  // False (logged) when the commit failed: the values hold for this session only.
+  void begin_together();
+  bool end_together();
+
   // Pushes every committed write into the main file. False (logged) on failure.
   bool save();
 
@@ -93,6 +100,8 @@ class Settings : public System {
   std::string set_aside_;
   bool read_only_ = false;      // opened read-only: writes are kept in memory
   bool write_failing_ = false;  // a failed write was logged; quiet until one succeeds
+  int together_depth_ = 0;      // open begin_together() calls
+  bool together_open_ = false;  // the store's transaction for them is open
 };
 
 // Adds the settings to the world (or returns the ones already there).

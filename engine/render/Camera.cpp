@@ -97,6 +97,7 @@ void Camera::list_fields(FieldList& f) {
   f.add("aspect", aspect);
   f.add("viewport", viewport);
   f.add("counts_for_visibility", counts_for_visibility);
+  f.add("fog", fog);
   f.add("depth", depth);
   f.add("lod_bias", lod_bias);
   f.add("layer_cull_spherical", layer_cull_spherical);

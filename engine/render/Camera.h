@@ -44,7 +44,8 @@ class Camera : public Component {
   Vec4 viewport{0, 0, 1, 1};    // x, y, width, height as fractions of the target, from the top left
   std::shared_ptr<Texture> render_target;  // null: the screen
   bool counts_for_visibility = true;       // false: this camera draws but reports nothing
-  float depth = 0;                         // drawing order: lower first
+  bool fog = true;     // false: draws without the scene's fog (a map seen from high above)
+  float depth = 0;     // drawing order: lower first
   float lod_bias = 1;  // detail distance multiplier (above 1 keeps detail further)
   CameraClear clear = CameraClear::Skybox;
   Color background{0.19f, 0.3f, 0.47f, 1};  // clear colour for SolidColor

@@ -341,6 +341,7 @@ void RenderSystem::build_frame(World& world, FrameData& frame) {
     pass.position = eye;
     pass.pixel_rect = cam->pixel_rect();
     pass.target = cam->render_target;
+    pass.fog = cam->fog;
     pass.clear = cam->clear;
     pass.clear_color =
         cam->clear == CameraClear::SolidColor ? cam->background : settings_.fog_color;

@@ -2,11 +2,12 @@
 
 #include "engine/core/World.h"
 #include "engine/platform/Settings.h"
+#include "game/gamestate/SettingsKeys.h"
 
 namespace game {
 
 void continue_game(engine::World& world) {
-  if (auto* settings = world.system<engine::Settings>()) settings->set_int("LoadIndex", 0);
+  set(world.system<engine::Settings>(), keys::LoadIndex, 0);
   world.load_scene("LightAndPlayerSens", engine::LoadMode::Single);
 }
 

@@ -12,7 +12,11 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/platform/Settings.h"
 #include "engine/ui/UiText.h"
+#include "game/frontend/GameMenu.h"
 #include "game/frontend/ScreenFade.h"
+#include "game/gamestate/MonyCount.h"
+#include "game/gamestate/SaveSlots.h"
+#include "game/gamestate/SettingsKeys.h"
 #include "game/player/FreeCameraPlayer.h"
 #include "game/player/Player.h"
 #include "game/population/AiControl.h"
@@ -40,6 +44,7 @@ constexpr float kFailFadeSpeed = 0.12f;     // alpha per second of the failure f
 constexpr float kArrivalSpeed = 2;          // m/s: a car arriving slower than this is at rest
 constexpr float kArrivalRadius = 20;        // metres around EndItemLocation
 constexpr float kFriendDoorOffset = 5;      // metres along z from the player after a door
+constexpr float kDeveloperMoney = 80;       // while T is held (a developer key), a roll at a time
 
 void set_text(engine::UiText* ui_text, const std::string& text) {
   if (ui_text) ui_text->text = text;
@@ -64,6 +69,8 @@ bool is_city_scene_part(std::string_view scene_name) {
 // ---- Start of a game run --------------------------------------------------------------
 
 void GameState::on_first_frame() {
+  // A run starts at normal speed, however the last one was left (paused, a slow jump).
+  world().time().time_scale = 1;
   start_of_run();
   find_partners();
   for (int i = 0; i < world().loaded_scene_count(); ++i)
@@ -83,16 +90,18 @@ void GameState::start_of_run() {
                       std::to_string(CinematicsLevelsCount));
     return;
   }
-  if (settings->get_int("NewGameAgain") != 0) {
+  const RunStart start = read_run_start(settings, static_cast<int>(ScenesLevel.size()));
+  // The money counter takes its money first: a new game's request is cleared below.
+  if (MonyCount* money = object().get_component<MonyCount>()) money->start_run(start);
+  warn_slot_problem(start.problem);
+  if (start.new_game) {
     CinematicsLevelsCount = 0;
-    settings->set_int("NewGameAgain", 0);
+    set(settings, keys::NewGameAgain, 0);
+    start_new_continue_record(settings);
     return;
   }
-  int load_index = settings->get_int("LoadIndex");
-  IndexLastSave = load_index != 0 ? load_index : settings->get_int("LastSave");
-  CinematicsLevelsCount = IndexLastSave != 0
-                              ? settings->get_int("SaveProfLevel" + std::to_string(IndexLastSave))
-                              : settings->get_int("SaveContineu");
+  IndexLastSave = start.slot;
+  CinematicsLevelsCount = start.story_position;
 }
 
 void GameState::find_partners() {
@@ -492,7 +501,7 @@ void GameState::after_frame() {
   auto* input = world().system<engine::InputSystem>();
   if (input && input->key_held(engine::Key::T)) {
     engine::log::info("add");
-    call_partner(find_partner(&object(), not_built::MonyCount), "AddMony", 80);
+    if (MonyCount* money = object().get_component<MonyCount>()) money->AddMony(kDeveloperMoney);
   }
   if (CinematicsLevelsCount >= 0) {
     if (LoadScreen) ChakeLoading();
@@ -520,7 +529,8 @@ void GameState::after_frame() {
   }
   RemoveFrinds();
   if (input && input->key_held(engine::Key::Escape))
-    call_partner(find_partner(GameMenuObj.get(), not_built::GameMenu), "PauseGame");
+    if (GameMenu* menu = GameMenuObj ? GameMenuObj->get_component<GameMenu>() : nullptr)
+      menu->PauseGame();
   if (StartTimerChangeStory) {
     timerChangeStory += dt();
     if (timerChangeStory >= kStoryChangeSeconds) {

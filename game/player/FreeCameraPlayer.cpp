@@ -16,6 +16,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/platform/Settings.h"
 #include "engine/render/Camera.h"
+#include "game/gamestate/SettingsKeys.h"
 #include "game/player/CamShaked.h"
 #include "game/player/Player.h"
 #include "game/utilities/LayerMaskField.h"
@@ -95,11 +96,9 @@ void FreeCameraPlayer::on_first_frame() {
     rig_body->set_continuous(true);
     rig_body->set_use_gravity(false);
   }
-  if (auto* settings = world().system<engine::Settings>()) {
-    int render_distance = settings->get_int("RenderDis");
-    if (render_distance > kMinRenderDistance && Cm)
-      Cm->far_clip = static_cast<float>(render_distance);
-  }
+  const int render_distance = get(world().system<engine::Settings>(), keys::RenderDis);
+  if (render_distance > kMinRenderDistance && Cm)
+    Cm->far_clip = static_cast<float>(render_distance);
   SetFristHeighest();
   As = object().get_component<engine::AudioSource>();
 }

@@ -11,6 +11,8 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/platform/Settings.h"
 #include "game/gamestate/GameState.h"
+#include "game/gamestate/MonyCount.h"
+#include "game/gamestate/SettingsKeys.h"
 #include "game/player/Player.h"
 #include "game/population/AIDeriverPoints.h"
 #include "game/population/AIHPath.h"
@@ -243,8 +245,8 @@ void AiControl::mark_occupied(SceneObject* point) {
 
 void AiControl::on_first_frame() {
   engine::World& w = world();
-  if (auto* settings = w.system<engine::Settings>()) {
-    int max_ai = settings->get_int("MaxAI", 0);
+  {
+    int max_ai = get(w.system<engine::Settings>(), keys::MaxAI);
     if (max_ai < 0 || max_ai > kMostAI) {
       // A stored value no menu writes: the store is sound, so it would stop every start.
       const int kept = std::clamp(max_ai, 0, kMostAI);
@@ -847,10 +849,8 @@ void AiControl::PassengerDestination(SceneObject* ObjReq) {
     pep->TaxiDestination = chosen;
     if (GameStateSc) GameStateSc->ActivePointerLook(chosen);
     if (GameStateObj && Passenger) {
-      engine::Component* money = find_partner(GameStateObj.get(), not_built::MonyCount);
-      set_partner_ref(money, "StartPos", Passenger.get());
-      set_partner_ref(money, "EndPos", chosen);
-      call_partner(money, "TaxiCalMony");
+      if (auto* money = GameStateObj->get_component<MonyCount>())
+        money->TaxiCalMony(Passenger.get(), chosen);
     }
   }
   FindPassanger = false;

@@ -10,12 +10,16 @@
 #include "game/frontend/MainMenuCs.h"
 #include "game/frontend/MenuCustomSetting.h"
 #include "game/frontend/MusicOffOn.h"
+#include "game/frontend/ChakeObbFiles.h"
+#include "game/frontend/GameMenu.h"
+#include "game/frontend/LoadingScene.h"
 #include "game/frontend/ScreenFade.h"
 #include "game/frontend/SetResolutionGame.h"
 #include "game/gamestate/ActiveDeactiveScenes.h"
 #include "game/gamestate/EnterExit_Scnes.h"
 #include "game/gamestate/GameState.h"
 #include "game/gamestate/LoadSingleScene.h"
+#include "game/gamestate/MonyCount.h"
 #include "game/player/CamDisLayer.h"
 #include "game/player/CamShaked.h"
 #include "game/player/CameraCollision.h"
@@ -86,6 +90,10 @@ void register_game_components() {
   r.add<MusicOffOn>();
   r.add<FramRateCamControls>();
   r.add<SetResolutionGame>();
+  r.add<MonyCount>();
+  r.add<GameMenu>();
+  r.add<LoadingScene>();
+  r.add<ChakeObbFiles>();
   register_population_components();
   register_vehicle_components();
   register_utility_components();

@@ -16,13 +16,11 @@
   X(CarDamagedBones, "car body damage")                           \
   X(CubeSkyControl_Cs, "the sky's tint")                          \
   X(DayNightLights_Cs, "the street lights' day and night switch") \
-  X(GameMenu, "the in-game menu")                                 \
   X(H_AI_Combat, "mission actors' fist fights")                   \
   X(H_AI_EnterCars, "actors and passengers getting into cars")    \
   X(H_AI_ExitCars, "actors and passengers getting out of cars")   \
   X(LevelSceneManager, "story levels")                            \
   X(LighingPoolingObj, "pooled street-lamp lights")               \
-  X(MonyCount, "money")                                           \
   X(Motor_controller_Infos, "the motorbike's record")             \
   X(MotorController, "the motorbike's driving model")             \
   X(Pointers_Look, "the objective pointer")                       \

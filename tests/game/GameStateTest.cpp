@@ -59,6 +59,7 @@ struct StartCase {
   int expected_position;
   int expected_slot;
   int expected_new_game_flag;  // "NewGameAgain" afterwards
+  int saved_slot = 0;          // a slot the pause menu filled, with its date as the label
 };
 
 class StartOfRun : public GameStateTest, public ::testing::WithParamInterface<StartCase> {};
@@ -66,6 +67,8 @@ class StartOfRun : public GameStateTest, public ::testing::WithParamInterface<St
 TEST_P(StartOfRun, StoryPositionComesFromTheStoredSlot) {
   const StartCase& c = GetParam();
   for (const auto& [key, value] : c.stored) settings->set_int(key, value);
+  if (c.saved_slot)
+    settings->set_text("SaveProfName" + std::to_string(c.saved_slot), "2026-12-25 07:40:00");
   GameState* gs = make_game_state(c.dev_mode);
   gs->CinematicsLevelsCount = c.scene_set_position;
   frame();
@@ -76,41 +79,53 @@ TEST_P(StartOfRun, StoryPositionComesFromTheStoredSlot) {
 
 INSTANTIATE_TEST_SUITE_P(
     Slots, StartOfRun,
-    ::testing::Values(StartCase{"new_game_starts_at_zero_and_clears_the_request",
-                                {{"NewGameAgain", 1}, {"SaveContineu", 5}, {"LoadIndex", 2}},
-                                false,
-                                3,
-                                0,
-                                0,
-                                0},
-                      StartCase{"no_slot_reads_the_continue_record",
-                                {{"LoadIndex", 0}, {"LastSave", 0}, {"SaveContineu", 2}},
-                                false,
-                                0,
-                                2,
-                                0,
-                                0},
-                      StartCase{"load_index_three_reads_the_slot_three_level",
-                                {{"LoadIndex", 3}, {"SaveProfLevel3", 4}, {"SaveContineu", 1}},
-                                false,
-                                0,
-                                4,
-                                3,
-                                0},
-                      StartCase{"last_save_is_used_when_no_slot_was_asked_for",
-                                {{"LastSave", 2}, {"SaveProfLevel2", 6}, {"SaveContineu", 1}},
-                                false,
-                                0,
-                                6,
-                                2,
-                                0},
-                      StartCase{"developer_mode_neither_reads_nor_writes",
-                                {{"NewGameAgain", 1}, {"SaveContineu", 5}},
-                                true,
-                                7,
-                                7,
-                                0,
-                                1}),
+    ::testing::Values(
+        StartCase{"new_game_starts_at_zero_and_clears_the_request",
+                  {{"NewGameAgain", 1}, {"SaveContineu", 5}, {"LoadIndex", 2}},
+                  false,
+                  3,
+                  0,
+                  0,
+                  0},
+        StartCase{"no_slot_reads_the_continue_record",
+                  {{"LoadIndex", 0}, {"LastSave", 0}, {"SaveContineu", 2}},
+                  false,
+                  0,
+                  2,
+                  0,
+                  0},
+        StartCase{
+            "load_index_three_reads_the_slot_three_level",
+            {{"LoadIndex", 3}, {"SaveProfLevel3", 4}, {"SaveProfMony3", 250}, {"SaveContineu", 1}},
+            false,
+            0,
+            4,
+            3,
+            0,
+            3},
+        StartCase{
+            "last_save_is_used_when_no_slot_was_asked_for",
+            {{"LastSave", 2}, {"SaveProfLevel2", 6}, {"SaveProfMony2", 0}, {"SaveContineu", 1}},
+            false,
+            0,
+            6,
+            2,
+            0,
+            2},
+        StartCase{"an_empty_slot_asked_for_goes_on_from_the_continue_record",
+                  {{"LoadIndex", 3}, {"SaveProfLevel3", 4}, {"SaveContineu", 1}},
+                  false,
+                  0,
+                  1,
+                  0,
+                  0},
+        StartCase{"developer_mode_neither_reads_nor_writes",
+                  {{"NewGameAgain", 1}, {"SaveContineu", 5}},
+                  true,
+                  7,
+                  7,
+                  0,
+                  1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Messages ----------------------------------------------------------------------------

@@ -39,24 +39,24 @@ TEST(NotBuiltYet, TheListNamesNoBehaviourThatExists) {
 
 TEST(Partner, ABehaviourNotBuiltYetIsExpectedToBeMissingAndLoggedOnce) {
   engine::World w;
-  SceneObject* menu = w.create_object("GameMenu");
+  SceneObject* menu = w.create_object("Officer");
   LogCapture log;
   for (int i = 0; i < 3; ++i)
     EXPECT_FALSE(
-        game::call_partner(game::find_partner(menu, game::not_built::GameMenu), "PauseGame"));
+        game::call_partner(game::find_partner(menu, game::not_built::AI_PoliceHuman), "GetShot"));
   EXPECT_EQ(game::add_partner(*menu, game::not_built::ReportCar), nullptr);
   EXPECT_EQ(unresolved(w), 0);
   EXPECT_EQ(w.metrics().get("calls_by_name_expected"), 4);
-  EXPECT_EQ(log.count("by name, as expected: GameMenu: not built yet (the in-game menu)"), 1);
+  EXPECT_EQ(log.count("by name, as expected: AI_PoliceHuman: not built yet (police officers)"), 1);
   EXPECT_EQ(log.count("warning:"), 0);
   // An empty object is an empty handle: nothing to note.
-  EXPECT_EQ(game::find_partner(nullptr, game::not_built::GameMenu), nullptr);
+  EXPECT_EQ(game::find_partner(nullptr, game::not_built::AI_PoliceHuman), nullptr);
   EXPECT_EQ(w.metrics().get("calls_by_name_expected"), 4);
 }
 
 // A behaviour standing in for one of the list once it is built.
-struct MonyCount : engine::Behaviour {
-  ENGINE_COMPONENT(MonyCount)
+struct AI_PoliceCar : engine::Behaviour {
+  ENGINE_COMPONENT(AI_PoliceCar)
   int current = 0;
   int next = 0;
   void list_fields(engine::FieldList& f) override { f.add("current", current); }
@@ -68,9 +68,9 @@ struct MonyCount : engine::Behaviour {
 TEST(Partner, AFoundPartnerWithoutTheMethodOrFieldNamedWarnsOnceEachAndCounts) {
   engine::World w;
   SceneObject* player = w.create_object("Player");
-  auto* list = player->add_component<MonyCount>();
+  auto* list = player->add_component<AI_PoliceCar>();
   LogCapture log;
-  engine::Behaviour* found = game::find_partner(player, game::not_built::MonyCount);
+  engine::Behaviour* found = game::find_partner(player, game::not_built::AI_PoliceCar);
   ASSERT_EQ(found, list);
   EXPECT_TRUE(game::call_partner(found, "GetMony"));
   EXPECT_TRUE(game::set_partner_field(found, "current", 2));
@@ -83,8 +83,8 @@ TEST(Partner, AFoundPartnerWithoutTheMethodOrFieldNamedWarnsOnceEachAndCounts) {
   EXPECT_FALSE(game::set_partner_field(found, "Current", 1));
   EXPECT_EQ(game::partner_float(found, "Current", 7), 7);
   EXPECT_EQ(unresolved(w), 4);
-  EXPECT_EQ(log.count("warning: call by name: MonyCount has no method NextGun"), 1);
-  EXPECT_EQ(log.count("warning: call by name: MonyCount has no field Current"), 1);
+  EXPECT_EQ(log.count("warning: call by name: AI_PoliceCar has no method NextGun"), 1);
+  EXPECT_EQ(log.count("warning: call by name: AI_PoliceCar has no field Current"), 1);
 }
 
 }  // namespace

@@ -84,5 +84,34 @@ TEST_F(ScreenFadeTest, SetOutIsOpaqueAtOnceWithNoFadeRunning) {
   EXPECT_EQ(panel->color.a, 1);
 }
 
+// The speeds the game uses: a level start, a failure, and going in or out of the water.
+TEST_F(ScreenFadeTest, EachOfTheGamesFadesTakesItsTime) {
+  struct Case {
+    const char* what;
+    float speed;
+    bool in;  // from black to clear; else from clear to black
+    float seconds;
+  };
+  for (const Case& c :
+       {Case{"level start", 0.3f, true, 3.33f}, Case{"failure", 0.12f, false, 8.33f},
+        Case{"into the water", 0.5f, false, 2}, Case{"out of the water", 0.5f, true, 2}}) {
+    SCOPED_TRACE(c.what);
+    if (c.in) {
+      fade->SetOut();
+    } else {
+      fade->SpeedFade = 100;
+      fade->SetFadeIn();
+      seconds_to_end();
+    }
+    fade->SpeedFade = c.speed;
+    if (c.in)
+      fade->SetFadeIn();
+    else
+      fade->SetFadeOut();
+    EXPECT_NEAR(seconds_to_end(), c.seconds, 0.05f);
+    EXPECT_EQ(panel->color.a, c.in ? 0 : 1);
+  }
+}
+
 }  // namespace
 }  // namespace game_test

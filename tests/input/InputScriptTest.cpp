@@ -33,11 +33,14 @@ TEST(InputScriptFormat, EveryKindOfEventSurvivesWritingAndReading) {
       "4 release \"Btn Main Menu\"\n"
       "5 pointer_up 1 131 629.75\n"
       "5 key_up W\n"
+      "6 wheel 400 300.5 -1.5\n"
       "9 quit\n";
   auto first = engine::parse_input_script(text, "run.txt");
   ASSERT_TRUE(first.ok);
   EXPECT_TRUE(first.errors.empty());
-  ASSERT_EQ(first.script.events.size(), 9u);
+  ASSERT_EQ(first.script.events.size(), 10u);
+  EXPECT_EQ(first.script.events[8].amount, -1.5f);
+  EXPECT_EQ(first.script.events[8].position, engine::Vec2(400, 300.5f));
   EXPECT_EQ(first.script.events[1].position, engine::Vec2(120.5f, 640));
   EXPECT_EQ(first.script.events[5].name, "Btn Main Menu");
 
@@ -74,10 +77,12 @@ TEST(InputScriptFormat, BadLinesAreReportedWithTheirLineAndTheRestIsKept) {
       "4 hover 1 2 3\n"
       "5 press \"unterminated\n"
       "6 pointer_down -2 1 1\n"
-      "7 joystick J 3 -4\n";
+      "7 joystick J 3 -4\n"
+      "8 wheel 10 10 lots\n";
   auto r = engine::parse_input_script(text, "bad.txt");
   EXPECT_TRUE(r.ok);
-  ASSERT_EQ(r.errors.size(), 6u);
+  ASSERT_EQ(r.errors.size(), 7u);
+  EXPECT_EQ(r.errors[6], "bad.txt:9: wheel: the clicks must be a number, found \"lots\"");
   EXPECT_EQ(r.errors[0], "bad.txt:2: frame number expected, found \"x\"");
   EXPECT_EQ(r.errors[1], "bad.txt:3: unknown key \"Banana\"");
   EXPECT_NE(r.errors[2].find("bad.txt:4:"), std::string::npos);

@@ -191,6 +191,18 @@ TEST_F(InputFixture, QuitEventAsksTheWorldToQuit) {
   EXPECT_TRUE(world.quit_requested());
 }
 
+TEST_F(InputFixture, WheelClicksAddUpForTheFrameAndAreGoneTheNext) {
+  InputEvent w;
+  w.type = InputEventType::Wheel;
+  w.position = {640, 360};
+  w.amount = 1;
+  frame({w, w});
+  EXPECT_EQ(input->wheel(), 2);
+  EXPECT_EQ(input->wheel_position(), Vec2(640, 360));
+  frame({});
+  EXPECT_EQ(input->wheel(), 0);
+}
+
 TEST_F(InputFixture, ScriptedJoystickValuesAreKeptByName) {
   InputEvent j;
   j.type = InputEventType::Joystick;

@@ -276,6 +276,64 @@ TEST(SettingsStore, AProcessKilledWhileWritingKeepsEveryAcknowledgedWriteAndACle
   }
 }
 
+// A group of writes (a save slot's keys) reaches the store whole or not at all: the child
+// opens a group, writes, and either commits it or not before it is killed.
+TEST(SettingsStore, AGroupOfWritesKilledBeforeItsEndLeavesNoneAndAfterItLeavesAll) {
+  for (bool committed : {false, true}) {
+    SCOPED_TRACE(committed ? "killed after the group ended" : "killed inside the group");
+    TempDir dir;
+    {
+      Settings s(dir.path());
+      s.set_int("SaveProfLevel2", 3);
+    }
+    int pipe_fds[2];
+    ASSERT_EQ(pipe(pipe_fds), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      close(pipe_fds[0]);
+      engine::log::set_quiet(true);
+      Settings s(dir.path());
+      s.begin_together();
+      s.set_text("SaveProfName2", "2026-12-25 08:00:00");
+      s.set_int("SaveProfLevel2", 5);
+      s.set_float("SaveProfMony2", 1250);
+      if (committed) s.end_together();
+      char done = 1;
+      if (write(pipe_fds[1], &done, 1) != 1) _exit(1);
+      for (;;) pause();
+    }
+    close(pipe_fds[1]);
+    char done = 0;
+    ASSERT_EQ(read(pipe_fds[0], &done, 1), 1);
+    close(pipe_fds[0]);
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+    Settings s(dir.path());
+    EXPECT_TRUE(s.set_aside_path().empty()) << "the store opened clean";
+    EXPECT_EQ(s.has("SaveProfName2"), committed);
+    EXPECT_EQ(s.get_int("SaveProfLevel2"), committed ? 5 : 3);
+    EXPECT_EQ(s.has("SaveProfMony2"), committed);
+  }
+}
+
+TEST(SettingsStore, NestedGroupsCommitOnceTheOutermostEnds) {
+  TempDir dir;
+  Settings s(dir.path());
+  s.begin_together();
+  s.begin_together();
+  s.set_int("LastSave", 2);
+  EXPECT_TRUE(s.end_together());
+  EXPECT_EQ(s.get_int("LastSave"), 2) << "reads see the group's writes at once";
+  EXPECT_TRUE(s.end_together());
+  EXPECT_TRUE(s.end_together()) << "an end without a start is harmless";
+  Settings reopened(dir.path());
+  EXPECT_EQ(reopened.get_int("LastSave"), 2);
+}
+
 // ---- Broken stores ---------------------------------------------------------------------
 
 struct BrokenStore {

@@ -87,3 +87,23 @@ TEST(Lighting, ASpotLightShinesOnlyInsideItsCone) {
 }
 
 }  // namespace
+
+// The pause menu's map looks down from high above: its camera draws without the scene's fog.
+TEST(Lighting, ACameraWithoutFogSeesAFarBoxInItsOwnColour) {
+  LitRoom room;
+  if (!room.ready()) GTEST_SKIP() << "no GL context can be made here";
+  RenderSettings& s = room.w.render->settings();
+  s.fog = true;
+  s.fog_color = {0, 0, 1, 1};
+  s.fog_density = 0.5f;  // at 5 m the fog is all but opaque
+  s.ambient_color = {1, 1, 1, 1};
+  s.ambient_intensity = 1;
+  const Vec3 fogged = room.centre();
+  EXPECT_GT(fogged.z, fogged.x + 100) << "the fog's blue hides the white box";
+  Camera* cam = room.w.world.find_component<Camera>();
+  ASSERT_NE(cam, nullptr);
+  cam->fog = false;
+  const Vec3 clear = room.centre();
+  EXPECT_GT(clear.x, 100) << "without fog the box shows";
+  EXPECT_LT(std::abs(clear.x - clear.z), 30.0f) << "in its own colour";
+}

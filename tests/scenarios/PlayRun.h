@@ -18,6 +18,7 @@
 #include "engine/platform/Settings.h"
 #include "engine/render/Camera.h"
 #include "game/gamestate/GameState.h"
+#include "game/gamestate/SettingsKeys.h"
 #include "game/player/FreeCameraPlayer.h"
 #include "game/player/Player.h"
 #include "tests/scenarios/Placing.h"
@@ -49,7 +50,10 @@ class PlayRun : public ::testing::Test {
 
   // Stores the settings a menu would have left, then starts the play scene.
   void start(const std::map<std::string, int>& stored = {{"SaveContineu", 1}}) {
-    for (const auto& [key, value] : stored) settings()->set_int(key, value);
+    for (const auto& [key, value] : stored) {
+      ASSERT_NE(game::find_setting_key(key), nullptr) << "\"" << key << "\" is no key of the game";
+      settings()->set_int(key, value);
+    }
     ASSERT_TRUE(world.load_scene_now("LightAndPlayerSens"));
     find_actors();
   }

@@ -65,6 +65,7 @@ struct CameraPass {
   Color clear_color;
   std::shared_ptr<Material> sky;              // drawn when clearing to the sky
   Vec3 environment{0, 0, 0};                  // colour shiny surfaces reflect
+  bool fog = true;                            // the scene's fog applies to this camera
   uint32_t first_batch = 0, batch_count = 0;  // opaque, then transparent back to front
   uint32_t first_quad_batch = 0, quad_batch_count = 0;
 };

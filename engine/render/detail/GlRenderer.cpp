@@ -566,7 +566,7 @@ void GlRenderer::State::set_pass_uniforms(Program& p, const FrameData& frame,
   glUniform3fv(p.camera_pos, 1, glm::value_ptr(pass.position));
   const Vec3 fog = rgb(rs.fog_color);
   glUniform3fv(p.fog_color, 1, glm::value_ptr(fog));
-  glUniform1f(p.fog_density, rs.fog ? std::max(rs.fog_density, 0.0f) : 0.0f);
+  glUniform1f(p.fog_density, rs.fog && pass.fog ? std::max(rs.fog_density, 0.0f) : 0.0f);
   if (p.ambient >= 0) {
     const Vec3 amb = rgb(rs.ambient_color) * rs.ambient_intensity;
     glUniform3fv(p.ambient, 1, glm::value_ptr(amb));
