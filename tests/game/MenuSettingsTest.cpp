@@ -20,7 +20,7 @@
 namespace game_test {
 namespace {
 
-namespace keys = game::menu_keys;
+namespace mkeys = game::menu_keys;
 
 using MenuSettingsKeys = GameFixture;
 
@@ -62,13 +62,13 @@ TEST(QualityPresets, custom_slider_steps_map_both_ways_and_unknown_values_have_n
 }
 
 TEST_F(MenuSettingsKeys, absent_keys_read_their_defaults) {
-  EXPECT_EQ(keys::read(*settings, keys::MaxAI), 0);
-  EXPECT_EQ(keys::read(*settings, keys::SeveRes), 1);
-  EXPECT_EQ(keys::read(*settings, keys::TimeshowInv), -1) << "never shown, whatever the hour";
-  EXPECT_EQ(keys::read(*settings, keys::QualityLevel), 2);
-  EXPECT_FLOAT_EQ(keys::read(*settings, keys::MasterVolume), 1);
-  EXPECT_EQ(keys::read(*settings, keys::language), "");
-  EXPECT_FALSE(keys::english(*settings)) << "no choice yet: the Persian scene texts";
+  EXPECT_EQ(mkeys::read(*settings, mkeys::MaxAI), 0);
+  EXPECT_EQ(mkeys::read(*settings, mkeys::SeveRes), 1);
+  EXPECT_EQ(mkeys::read(*settings, mkeys::TimeshowInv), -1) << "never shown, whatever the hour";
+  EXPECT_EQ(mkeys::read(*settings, mkeys::QualityLevel), 2);
+  EXPECT_FLOAT_EQ(mkeys::read(*settings, mkeys::MasterVolume), 1);
+  EXPECT_EQ(mkeys::read(*settings, mkeys::language), "");
+  EXPECT_FALSE(mkeys::english(*settings)) << "no choice yet: the Persian scene texts";
 }
 
 TEST_F(MenuSettingsKeys, a_bad_stored_value_is_named_in_the_log_and_left_in_the_store) {
@@ -96,15 +96,15 @@ TEST_F(MenuSettingsKeys, a_bad_stored_value_is_named_in_the_log_and_left_in_the_
     engine::LogCapture log;
     const std::string key = c.key;
     if (key == "MaxAI") {
-      EXPECT_EQ(keys::read(*settings, keys::MaxAI), 0);
+      EXPECT_EQ(mkeys::read(*settings, mkeys::MaxAI), 0);
     } else if (key == "SetTextureQuality") {
-      EXPECT_EQ(keys::read(*settings, keys::SetTextureQuality), 0);
+      EXPECT_EQ(mkeys::read(*settings, mkeys::SetTextureQuality), 0);
     } else if (key == "TimeshowInv") {
-      EXPECT_EQ(keys::read(*settings, keys::TimeshowInv), -1);
+      EXPECT_EQ(mkeys::read(*settings, mkeys::TimeshowInv), -1);
     } else if (key == "MaxDisLOD") {
-      EXPECT_FLOAT_EQ(keys::read(*settings, keys::MaxDisLOD), 1.3f);
+      EXPECT_FLOAT_EQ(mkeys::read(*settings, mkeys::MaxDisLOD), 1.3f);
     } else {
-      EXPECT_FALSE(keys::english(*settings));
+      EXPECT_FALSE(mkeys::english(*settings));
     }
     EXPECT_TRUE(log.contains(c.in_message))
         << c.key << ": " << (log.lines().empty() ? "" : log.lines()[0]);
@@ -113,18 +113,18 @@ TEST_F(MenuSettingsKeys, a_bad_stored_value_is_named_in_the_log_and_left_in_the_
   }
   // Reported once: every text of a scene asks for the language.
   engine::LogCapture again;
-  keys::english(*settings);
+  mkeys::english(*settings);
   EXPECT_FALSE(again.contains("\"language\""));
 }
 
 TEST_F(MenuSettingsKeys, good_values_read_back_and_writes_out_of_range_store_nothing) {
-  keys::write(*settings, keys::MaxAI, 16);
-  EXPECT_EQ(keys::read(*settings, keys::MaxAI), 16);
+  mkeys::write(*settings, mkeys::MaxAI, 16);
+  EXPECT_EQ(mkeys::read(*settings, mkeys::MaxAI), 16);
   settings->set_int("SetVSyncCount", 2);
-  EXPECT_EQ(keys::read(*settings, keys::SetVSyncCount), 2) << "2 is a value the key may hold (off)";
+  EXPECT_EQ(mkeys::read(*settings, mkeys::SetVSyncCount), 2) << "2 is a value the key may hold (off)";
   engine::LogCapture log;
-  keys::write(*settings, keys::MaxAI, 500);
-  keys::write(*settings, keys::language, "DE");
+  mkeys::write(*settings, mkeys::MaxAI, 500);
+  mkeys::write(*settings, mkeys::language, "DE");
   EXPECT_EQ(settings->get_int("MaxAI"), 16);
   EXPECT_FALSE(settings->has("language"));
   EXPECT_TRUE(log.contains("500 for \"MaxAI\" refused"));

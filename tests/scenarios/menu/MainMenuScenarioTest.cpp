@@ -204,6 +204,7 @@ TEST_F(MenuRun, a_saved_slot_shows_its_date_and_loads_and_an_empty_one_does_noth
   tap("BtnLangEN");
   settings()->set_text("SaveProfName2", "2026-12-24 18:30:00");
   settings()->set_int("SaveProfLevel2", 4);
+  settings()->set_float("SaveProfMony2", 1500);
   settings()->set_int("SaveContineu", 2);
   restart();
   EXPECT_EQ(menu->txtLoadProfsBtns[1]->text, "2026-12-24 18:30:00");
