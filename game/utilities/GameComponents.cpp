@@ -1,6 +1,7 @@
 #include "game/utilities/GameComponents.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "game/environment/EnvironmentComponents.h"
 #include "game/environment/WaterExitRescue.h"
 #include "game/frontend/ScreenFade.h"
 #include "game/gamestate/ActiveDeactiveScenes.h"
@@ -63,6 +64,7 @@ void register_game_components() {
   r.add<ScreenFade>();
   register_population_components();
   register_vehicle_components();
+  register_environment_components();
 }
 
 }  // namespace game
