@@ -37,6 +37,7 @@ std::string usage() {
          "  --screenshot FILE     write a PNG of frame --at (offscreen when headless)\n"
          "  --at FRAME            frame of the screenshot (default 1)\n"
          "  --size WxH            window or offscreen size (default 1280x720)\n"
+         "  --time HH:MM          the game clock at start (for pictures and tests)\n"
          "  --fly                 free camera (mouse and keys)\n"
          "  --fly-view above|street  where the free camera starts (default above)\n"
          "  --demo                scripted walk through the city, with screenshots\n"
@@ -89,6 +90,15 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       if (!value(v)) return std::nullopt;
       if (!parse_number(v, o.screenshot_frame) || o.screenshot_frame < 1) {
         error = "--at: expected a frame number from 1, got \"" + v + "\"";
+        return std::nullopt;
+      }
+    } else if (a == "--time") {
+      if (!value(v)) return std::nullopt;
+      size_t colon = v.find(':');
+      if (colon == std::string::npos || !parse_number(v.substr(0, colon), o.start_hour) ||
+          !parse_number(v.substr(colon + 1), o.start_minute) || o.start_hour < 0 ||
+          o.start_hour > 23 || o.start_minute < 0 || o.start_minute > 59) {
+        error = "--time: expected HH:MM from 00:00 to 23:59, got \"" + v + "\"";
         return std::nullopt;
       }
     } else if (a == "--size") {

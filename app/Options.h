@@ -26,6 +26,8 @@ struct Options {
   int screenshot_frame = 1;
   std::string demo_dir = "demo-shots";  // folder the demo writes its screenshots into
   int width = 1280, height = 720;
+  int start_hour = -1;  // --time: the game clock at start (-1: the scene's own)
+  int start_minute = 0;
   bool help = false;
 };
 

@@ -5,6 +5,7 @@
 #include "content/attach/Attach.h"
 #include "content/attach/CombatAttach.h"
 #include "content/attach/PlayerAttach.h"
+#include "content/attach/SkyAttach.h"
 #include "content/attach/WorldEdgeAttach.h"
 #include "content/city/CityLogicData.h"
 #include "content/parts/Parts.h"
@@ -70,6 +71,7 @@ void attach_city_scene(engine::World& world, const CityPartObjects& city) {
   for (engine::SceneObject* j : city.intersections)
     if (j) attach_intersection(j);
   attach_city_water(world, city.water);
+  attach_sky_city(world, city);
   // LightPosInfos
   // on every lamp position; ObjectTaggedDamage on the props; EnterExit_Scnes on the doors;
   // ActiveDeactiveScenes on the seams; WaterSetFloater on the canal volume; the sign

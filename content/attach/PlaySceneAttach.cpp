@@ -1,6 +1,7 @@
 #include "content/attach/Attach.h"
 #include "content/attach/PlayerAttach.h"
 #include "content/attach/PopulationAttach.h"
+#include "content/attach/SkyAttach.h"
 #include "content/attach/VehicleAttach.h"
 #include "content/attach/WorldEdgeAttach.h"
 
@@ -11,6 +12,7 @@ void attach_play_scene(engine::World& world, const PlaySceneParts& parts) {
   attach_cars_controller(world, parts);
   attach_population_play_scene(world, parts);
   attach_world_edge(world, parts);
+  attach_sky_play_scene(world, parts);
   // GameState, MonyCount and AdManager go on the game-state object; AiControl on the
   // population object (its first-population lists are on CityLogic's PopulationLists);
   // CarController and MotorController on the two controller objects; Player, PlayerHelp,

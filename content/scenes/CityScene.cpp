@@ -186,6 +186,15 @@ void add_lamps(engine::World& w, SceneObject* root, const CityLayout& c, CityPar
     pos->set_local_position({0, h, 1.2f});
     pos->add_component<LampPointData>()->BetonTowers = l.concrete;
     parts::box_visual(pos, {0.5f, 0.2f, 0.8f}, {}, kLampGlow, "emissive");
+    // What the lamp's light reaches: while any of it is in view the lamp wants a light.
+    SceneObject* reach = pos->add_child("LampReach");
+    parts::marker_renderer(reach, {h * 2.4f, h * 2.4f, h * 2.4f});
+    // The lamp's pool of light on the street at night, drawn while in view.
+    SceneObject* pool = pos->add_child("LampPool");
+    pool->set_tag("DayNightLamp");
+    pool->set_local_euler({90, 0, 0});
+    parts::marker_renderer(pool, {h * 1.2f, h * 1.2f, h * 1.2f});
+    parts::light_pool_projector(pool, h - 0.05f, l.concrete ? 13.0f : 10.0f);
     // The arm from the post out to the head.
     SceneObject* arm = post->add_child("Arm");
     arm->set_local_position({0, h - 0.05f, 0.6f});
@@ -457,6 +466,7 @@ void add_map_markers(engine::World& w, SceneObject* root, const CityLayout& c) {
 void build_city_scene(engine::World& w, const CityData& data) {
   const CityLayout& c = data.layout;
   CityPartObjects out;
+  out.layout = &c;
   out.root = w.create_object("City");
   add_streets(w, out.root, c);
   add_buildings(w, out.root, c);
