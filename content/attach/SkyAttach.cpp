@@ -16,6 +16,8 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiText.h"
 #include "game/environment/CubeSkyControl_Cs.h"
 #include "game/environment/DayNighSysemMap.h"
@@ -85,7 +87,18 @@ void attach_pool(SceneObject* pool_obj) {
 void attach_second_clock(engine::World& w, const game::SunRotate_Cs& sun) {
   if (game::DayNighSysemMap::Instance) return;
   SceneObject* o = w.create_object("DayNightClock");
+  // Its own display, kept with it across loads; hidden (a developer's readout).
+  o->add_component<engine::Canvas>();
+  SceneObject* text = o->add_child("TxtSecondClock");
+  auto* rect = text->add_component<engine::RectTransform>();
+  rect->anchor_min = rect->anchor_max = rect->pivot = {1, 1};
+  rect->anchored_position = {-30, -140};
+  rect->size_delta = {200, 36};
+  auto* readout = text->add_component<engine::UiText>();
+  readout->font_size = 22;
+  text->set_active(false);
   auto* clock = o->add_component<game::DayNighSysemMap>();
+  clock->Txt = readout;
   clock->Speed = sun.Speed;
   clock->TimeClc = static_cast<float>(sun.TimeClc);
   clock->TimeMin = sun.TimeMin;
