@@ -100,7 +100,7 @@ void add_streets(engine::World& w, SceneObject* root, const CityLayout& c) {
     parts::box_visual(carriageway, road, {0, -0.04f, 0}, kAsphalt);
     SceneObject* marks = object(w, o, "LaneMarks", mid);
     marks->set_layer(layer::Ground);
-    parts::mesh_visual(marks, lane_marks(len, along_x, s.one_way), kMarking, "unlit");
+    parts::mesh_visual(marks, lane_marks(len, along_x, s.one_way), kMarking);
   }
   for (const Junction& j : c.junctions) {
     SceneObject* o = object(w, streets, "JunctionSquare_" + std::to_string(j.id), j.centre);
@@ -109,7 +109,7 @@ void add_streets(engine::World& w, SceneObject* root, const CityLayout& c) {
     if (j.arm_count() < 3) continue;
     SceneObject* zebra = object(w, o, "Crossings", j.centre);
     zebra->set_layer(layer::Ground);
-    parts::mesh_visual(zebra, crossings(c, j), kMarking, "unlit");
+    parts::mesh_visual(zebra, crossings(c, j), kMarking);
   }
   // The open plaza and the block ground between buildings.
   for (const Block& b : c.blocks) {

@@ -21,19 +21,20 @@ void LighingPoolingObj::on_create() {
   set_enabled(false);  // the per-frame step runs only at night
 }
 
-// Every light of the pool starts free (once: the lists own them afterwards).
+// Every light of the pool starts free, out of the way (once: the lists own
+// them afterwards).
 void LighingPoolingObj::fill_free_list() {
   if (filled_) return;
   filled_ = true;
   for (const ObjRef& l : LightsObjs)
-    if (l) ListLightObjDeactive.push_back(l);
+    if (l) return_light(l.get());
 }
 
+// A free light stays switched off, far away: it lights nothing, so it takes
+// none of the frame's few lights until it stands on a lamp.
 void LighingPoolingObj::SetNights() {
   fill_free_list();
   set_enabled(true);
-  for (const ObjRef& l : ListLightObjDeactive)
-    if (l) l->set_active(true);
   Night = true;
 }
 
@@ -56,6 +57,7 @@ void LighingPoolingObj::return_light(engine::SceneObject* light) {
                                 [light](const ObjRef& r) { return r.get() == light; });
   if (!free) ListLightObjDeactive.push_back(light);
   light->set_position(kParked);
+  light->set_active(false);
 }
 
 // Day: every light goes out at once, the ones on lamps too; the heads still in
@@ -68,8 +70,6 @@ void LighingPoolingObj::put_out() {
     if (!holds(ListActivePos, p.get())) ListActivePos.push_back(p);
   }
   ListDeactivePos.clear();
-  for (const ObjRef& l : ListLightObjDeactive)
-    if (l) l->set_active(false);
   set_enabled(false);
 }
 
