@@ -54,11 +54,12 @@ void sky_game_look(game::SunRotate_Cs& sun) {
   sun.FogValue = 0.0022f;
   sun.DayFogColor = {0.70f, 0.76f, 0.82f, 1};
   sun.NightFogColor = {0.045f, 0.055f, 0.09f, 1};
-  sun.AfternoFogColor = {0.78f, 0.66f, 0.55f, 1};
+  sun.AfternoonAt = 16;
+  sun.AfternoFogColor = {0.8f, 0.7f, 0.6f, 1};
   sun.LightDayColor = {1, 0.96f, 0.88f, 1};
   sun.ambientSkyColorDay = {0.58f, 0.58f, 0.62f, 1};
   sun.ambientSkyColorNighte = {0.25f, 0.28f, 0.42f, 1};
-  sun.ambientSkyColorAmAn = {0.62f, 0.54f, 0.5f, 1};
+  sun.ambientSkyColorAmAn = {0.64f, 0.56f, 0.5f, 1};
   sun.DownambientIntensity = 0.85f;
   sun.DayambientIntensity = 1;
 }
@@ -211,7 +212,7 @@ void attach_sky_play_scene(engine::World& world, const PlaySceneParts& p) {
     auto* sky = p.sky_control->add_component<game::CubeSkyControl_Cs>();
     sky->DayColor = {1, 1, 1, 1};
     sky->NightColor = {0.07f, 0.09f, 0.17f, 1};
-    sky->AfternonColor = {1, 0.72f, 0.5f, 1};
+    sky->AfternonColor = {1, 0.82f, 0.7f, 1};
   }
   if (p.day_night_lights)
     p.day_night_lights->add_component<game::DayNightLights_Cs>()->TagName = kLampTag;

@@ -72,18 +72,21 @@ void SunRotate_Cs::StartSetartAtomosfer() {
   engine::Material* sky = CubeSky ? CubeSky.get() : (rs ? rs->sky_material.get() : nullptr);
   CubeSkyControl_Cs* sky_ctl = sky_control();
   if (Day) {
-    // A jump to day is a jump: full sun, full ambient and reflections at once.
+    // A jump to day is a jump: full sun, full ambient and reflections at once,
+    // in the afternoon's colours in its hours.
+    const bool afternoon = TimeClc >= AfternoonAt && TimeClc < NightAt;
     if (sun) {
       sun->color = LightDayColor;
       sun->intensity = GetDirLightintensity;
     }
     if (rs) {
-      rs->fog_color = DayFogColor;
-      rs->ambient_color = ambientSkyColorDay;
+      rs->fog_color = afternoon ? AfternoFogColor : DayFogColor;
+      rs->ambient_color = afternoon ? ambientSkyColorAmAn : ambientSkyColorDay;
       rs->ambient_intensity = DayambientIntensity;
       rs->reflection_intensity = 1;
     }
-    if (sky && sky_ctl) sky->set_color("_Tint", sky_ctl->DayColor);
+    if (sky && sky_ctl)
+      sky->set_color("_Tint", afternoon ? sky_ctl->AfternonColor : sky_ctl->DayColor);
     set_probes(true);
     lamp_sets_day();
     request_tagged_lamps(false);
@@ -191,6 +194,11 @@ void SunRotate_Cs::clock_step() {
     DaySets = true;
     if (InStartSet) StartSetartAtomosfer();
   }
+  // The last hours of the day take on the afternoon's warmer fog and sky.
+  if (hour >= AfternoonAt && hour < NightAt) {
+    AM_AN = true;
+    DaySets = false;
+  }
   if (Day && hour >= NightAt && !EndFuncAmAn) {
     AM_AN = true;
     DaySets = false;
@@ -217,6 +225,36 @@ void SunRotate_Cs::clock_step() {
     if (sky) sky->Day();
     if (!EndFuncDay) day_transition();
   }
+  if (Day && AM_AN) {
+    lamp_sets_day();
+    request_tagged_lamps(false);
+    if (sky) sky->afternon();
+    if (!EndFuncAmAn) afternoon_transition();
+  }
+}
+
+void SunRotate_Cs::afternoon_transition() {
+  EndFuncNight = false;
+  engine::Light* sun = sun_light();
+  engine::RenderSettings* rs = render_settings();
+  if (sun && sun->intensity < GetDirLightintensity)
+    sun->intensity = std::min(GetDirLightintensity, sun->intensity + SpeedChangeIntensity * dt());
+  bool fog_there = true, sun_there = true, ambient_there = true;
+  if (rs && !same_color(rs->fog_color, AfternoFogColor)) {
+    fog_there = false;
+    SpeedCount += dt() * kBlendGrowth;
+    rs->fog_color = blend_color(rs->fog_color, AfternoFogColor, FogChangeColorSpeed * SpeedCount);
+  }
+  if (sun && !same_color(sun->color, LightDayColor)) {
+    sun_there = false;
+    sun->color = blend_color(sun->color, LightDayColor, FogChangeColorSpeed * SpeedCount);
+  }
+  if (rs && !same_color(rs->ambient_color, ambientSkyColorAmAn)) {
+    ambient_there = false;
+    rs->ambient_color =
+        blend_color(rs->ambient_color, ambientSkyColorAmAn, FogChangeColorSpeed * SpeedCount);
+  }
+  if (fog_there && sun_there && ambient_there) EndFuncAmAn = true;
 }
 
 void SunRotate_Cs::night_transition() {
@@ -287,6 +325,7 @@ void SunRotate_Cs::day_transition() {
 void SunRotate_Cs::list_fields(engine::FieldList& f) {
   f.add("FreezTime", FreezTime);
   f.add("NightAt", NightAt);
+  f.add("AfternoonAt", AfternoonAt);
   f.add("Txt", Txt);
   f.add("Speed", Speed);
   f.add("TimeMin", TimeMin);

@@ -36,6 +36,7 @@ class SunRotate_Cs : public engine::Behaviour {
 
   bool FreezTime = false;               // the clock stands still: the sun is placed once at start
   int NightAt = 18;                     // first hour of the night
+  int AfternoonAt = 16;                 // first hour of the golden afternoon before the night
   engine::Ref<engine::UiText> Txt;      // the clock display
   float Speed = 0.25f;                  // minutes advance Speed x 4 per second
   float TimeMin = 0;                    // minutes, 0 up to 59
@@ -55,7 +56,7 @@ class SunRotate_Cs : public engine::Behaviour {
   engine::Color ambientSkyColorDay{0.58f, 0.58f, 0.62f, 1};
   float FogChangeColorSpeed = 0.1f;  // multiplier of SpeedCount in the blends
   bool Day = true;
-  bool AM_AN = false;                 // afternoon phase flag (raised at dusk only)
+  bool AM_AN = false;                 // the afternoon look runs (from AfternoonAt up to the night)
   float hourAndMinute = 0;            // hour + 1 + minutes / 60: the sun's angle
   float DownambientIntensity = 0.6f;  // ambient strength at night
   float DayambientIntensity = 1;      // ambient strength by day
@@ -101,6 +102,7 @@ class SunRotate_Cs : public engine::Behaviour {
   void advance_clock();
   void night_transition();
   void day_transition();
+  void afternoon_transition();
   void set_probes(bool day);
   void lamp_sets_night();
   void lamp_sets_day();

@@ -76,7 +76,8 @@ TEST_F(DayNightScenario,
   simulate(0.2f);
   ASSERT_TRUE(sun->Day);
   EXPECT_EQ(sun_light->intensity, sun->GetDirLightintensity);
-  EXPECT_EQ(rs->fog_color, sun->DayFogColor);
+  EXPECT_EQ(rs->fog_color, sun->AfternoFogColor);
+  EXPECT_TRUE(sun->AM_AN) << "the afternoon look";
   EXPECT_EQ(tagged_lamps_on(), 0) << "by day the shop windows and lamp pools are out";
   ASSERT_GT(tagged_lamps(), 20);
   EXPECT_EQ(clock_text->text.rfind("17:", 0), 0u) << clock_text->text;
@@ -86,7 +87,7 @@ TEST_F(DayNightScenario,
   for (auto* pool : pools) EXPECT_TRUE(pool->Night);
 
   // Frame by frame: the sun dims by its rate, the fog takes a growing share of the way.
-  const engine::Color day_fog = sun->DayFogColor;
+  const engine::Color day_fog = rs->fog_color;
   float intensity = sun_light->intensity;
   for (int i = 0; i < 30; ++i) {
     world.tick(options.frame_seconds);

@@ -175,6 +175,33 @@ TEST_F(SunClock,
   EXPECT_LT(second, first * 0.8f);
 }
 
+TEST_F(SunClock, TheLastHoursOfTheDayTakeOnTheWarmAfternoonFogAndSky) {
+  make_sun(15, 0);
+  sun->AfternoFogColor = {0.8f, 0.7f, 0.6f, 1};
+  sun->ambientSkyColorAmAn = {0.64f, 0.56f, 0.5f, 1};
+  world.tick(kFrame);
+  simulate(2);
+  EXPECT_FALSE(sun->AM_AN);
+  EXPECT_EQ(rs().fog_color, sun->DayFogColor);
+  sun->SetClock(15, 59);
+  sun->Speed = 1;
+  while (sun->TimeClc == 15) frame();
+  sun->Speed = 0;  // the clock stands at 16:00 while the look blends
+  simulate(90);
+  EXPECT_TRUE(sun->Day);
+  EXPECT_TRUE(sun->AM_AN);
+  EXPECT_EQ(light->intensity, sun->GetDirLightintensity);
+  EXPECT_LT(glm::length(rs().fog_color.vec() - sun->AfternoFogColor.vec()), 0.05f);
+  EXPECT_LT(glm::length(rs().ambient_color.vec() - sun->ambientSkyColorAmAn.vec()), 0.05f);
+  EXPECT_LT(tint().b, 0.9f) << "the sky warms";
+  EXPECT_FALSE(beton->Night) << "the lamps wait for the night";
+  // A level setting the afternoon gets its look at once.
+  sun->SetClock(12, 0);
+  sun->SetClock(17, 0);
+  EXPECT_EQ(rs().fog_color, sun->AfternoFogColor);
+  EXPECT_EQ(tint(), sky_ctl->AfternonColor);
+}
+
 TEST_F(SunClock, AtSixTheDayComesBackTheSameWay) {
   make_sun(5, 1);
   world.tick(kFrame);
