@@ -195,6 +195,7 @@ void add_lamps(engine::World& w, SceneObject* root, const CityLayout& c, CityPar
     pool->set_local_euler({90, 0, 0});
     parts::marker_renderer(pool, {h * 1.2f, h * 1.2f, h * 1.2f});
     parts::light_pool_projector(pool, h - 0.05f, l.concrete ? 13.0f : 10.0f);
+    pool->set_active(false);  // the night switches it on
     // The arm from the post out to the head.
     SceneObject* arm = post->add_child("Arm");
     arm->set_local_position({0, h - 0.05f, 0.6f});
