@@ -17,10 +17,6 @@ bool LighingPoolingObj::holds(const std::vector<PosRef>& list, const LightPosInf
   return std::any_of(list.begin(), list.end(), [p](const PosRef& r) { return r.get() == p; });
 }
 
-void LighingPoolingObj::on_create() {
-  set_enabled(false);  // the per-frame step runs only at night
-}
-
 // Every light of the pool starts free, out of the way (once: the lists own
 // them afterwards).
 void LighingPoolingObj::fill_free_list() {

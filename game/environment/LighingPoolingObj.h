@@ -36,7 +36,6 @@ class LighingPoolingObj : public engine::Behaviour {
   // Puts a light back into the free list, out of the way.
   void return_light(engine::SceneObject* light);
 
-  void on_create() override;
   void after_frame() override;
   void list_fields(engine::FieldList& f) override;
   void list_methods(engine::MethodList& m) override;

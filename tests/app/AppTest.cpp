@@ -68,7 +68,7 @@ TEST(HeadlessRun, WithTheWatchOnTheReportSaysWhatTheWatchFound) {
   nlohmann::json r = nlohmann::json::parse(in);
   ASSERT_TRUE(r.contains("watch"));
   EXPECT_EQ(r["watch"]["violations"], 0);
-  EXPECT_EQ(r["watch"]["rules"].size(), 10u);
+  EXPECT_EQ(r["watch"]["rules"].size(), 11u);
   EXPECT_TRUE(r["player"].is_object());
   EXPECT_FALSE(r["player"].contains("position")) << "no player in this scene";
 }
