@@ -1,5 +1,6 @@
 #include "content/attach/SkyAttach.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -115,6 +116,26 @@ void attach_lamp_head(SceneObject* head) {
   pos->BetonTowers = data && data->BetonTowers;
 }
 
+// A board's lit pattern: rows of bright dots with gaps, repeating along it.
+std::shared_ptr<engine::Texture> board_lights() {
+  static std::shared_ptr<engine::Texture> tex;
+  if (tex) return tex;
+  const int w = 64, h = 16;
+  std::vector<uint8_t> px(static_cast<size_t>(w * h * 4));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const bool dot = (x % 4 < 3) && (y % 4 < 3) && (x / 4) % 5 != 4 && y >= 2 && y < 14;
+      uint8_t* c = &px[static_cast<size_t>((y * w + x) * 4)];
+      c[0] = c[1] = c[2] = dot ? 255 : 40;
+      c[3] = 255;
+    }
+  tex = engine::Texture::create(w, h);
+  tex->update(px.data());
+  tex->wrap = engine::TextureWrap::Repeat;
+  tex->name = "BoardLights";
+  return tex;
+}
+
 void attach_sign(SceneObject* o, const CityMarkerData& m) {
   if (m.value == "Blink") {
     auto* blink = o->add_component<game::Lights_On_OFF>();
@@ -122,6 +143,13 @@ void attach_sign(SceneObject* o, const CityMarkerData& m) {
     blink->EndColor = {0.1f, 0.6f, 1, 1};
     blink->Speed = 0.8f;
   } else {
+    // Its own copy of the look: a bright pattern that moves along the board.
+    if (auto* r = o->get_component<engine::MeshRenderer>()) {
+      std::shared_ptr<engine::Material> own = r->material();
+      own->set_shader("unlit");
+      own->set_main_texture(board_lights());
+      own->set_texture_scale("_MainTex", {3, 1});
+    }
     auto* board = o->add_component<game::Tablo_Lights_Move>();
     board->MtlTyp = "_MainTex";
     board->OffsetSpeed = 0.25f;
