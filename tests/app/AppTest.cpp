@@ -22,6 +22,11 @@ TEST(CommandLine, OptionsParseAndBadValuesSayWhatIsWrong) {
   EXPECT_EQ(o->scene, "CitySens");
   EXPECT_EQ(o->width, 320);
   EXPECT_EQ(o->report_file, "r.json");
+  EXPECT_EQ(o->start_hour, -1) << "the scene's own clock";
+  auto t = app::parse_options({"--time", "07:05"}, err);
+  ASSERT_TRUE(t) << err;
+  EXPECT_EQ(t->start_hour, 7);
+  EXPECT_EQ(t->start_minute, 5);
 
   struct Case {
     std::vector<std::string> args;
@@ -29,7 +34,9 @@ TEST(CommandLine, OptionsParseAndBadValuesSayWhatIsWrong) {
   };
   for (const Case& c : {Case{{"--frames", "ten"}, "--frames"}, Case{{"--frames"}, "needs a value"},
                         Case{{"--size", "big"}, "--size"}, Case{{"--wobble"}, "unknown option"},
-                        Case{{"--frame-time", "0"}, "--frame-time"}}) {
+                        Case{{"--frame-time", "0"}, "--frame-time"},
+                        Case{{"--time", "24:00"}, "--time"}, Case{{"--time", "12"}, "--time"},
+                        Case{{"--time", "7:60"}, "--time"}, Case{{"--time", "dusk"}, "--time"}}) {
     std::string e;
     EXPECT_FALSE(app::parse_options(c.args, e));
     EXPECT_NE(e.find(c.message), std::string::npos) << e;

@@ -8,6 +8,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiText.h"
+#include "game/environment/DayNighSysemMap.h"
 #include "game/environment/LighingPoolingObj.h"
 #include "game/environment/LightPosInfos.h"
 #include "game/environment/SunRotate_Cs.h"
@@ -127,6 +128,20 @@ TEST_F(DayNightScenario,
   }
   EXPECT_EQ(tagged_lamps_on(), 0);
   EXPECT_GT(sun_light->intensity, 0) << "the sun rises";
+  EXPECT_EQ(watch->total_violations(), 0);
+}
+
+TEST_F(DayNightScenario, TheStartClockSetsTheHourTheSkyAndTheLampsAtOnce) {
+  app::set_start_clock(world, 22, 30);
+  EXPECT_FALSE(sun->Day);
+  EXPECT_EQ(sun_light->intensity, 0);
+  EXPECT_EQ(rs->fog_color, sun->NightFogColor);
+  EXPECT_EQ(clock_text->text, "22:30");
+  ASSERT_NE(game::DayNighSysemMap::Instance, nullptr);
+  EXPECT_EQ(game::DayNighSysemMap::Instance->TimeClc, 22);
+  simulate(0.5f);
+  EXPECT_EQ(tagged_lamps_on(), tagged_lamps());
+  EXPECT_GT(lights_on_lamps_in_view(), 0);
   EXPECT_EQ(watch->total_violations(), 0);
 }
 
