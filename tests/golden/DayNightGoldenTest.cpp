@@ -6,6 +6,7 @@
 #include "content/attach/SkyAttach.h"
 #include "content/city/CityLayout.h"
 #include "content/city/CityLightBake.h"
+#include "content/city/CityLogicData.h"
 #include "content/parts/Parts.h"
 #include "engine/render/Material.h"
 #include "game/environment/CubeSkyControl_Cs.h"
@@ -65,6 +66,22 @@ void street_at(RenderWorld& w, int hour) {
                             parts::facade_texture(), kTile);
     for (float z : {8.0f, 40.0f}) lamp(w, {side * 6.5f, 0, z}, side, hour >= 18 || hour < 6);
   }
+
+  // A blinking sign and a scrolling board on the right-hand fronts, as the city has them.
+  SceneObject* signs = w.world.create_object("Signs");
+  for (int i = 0; i < 2; ++i) {
+    SceneObject* s = signs->add_child(i == 0 ? "Sign_Blink" : "Sign_Board");
+    s->set_position({10.7f, 5.5f, 18.0f + 14.0f * static_cast<float>(i)});
+    s->set_euler({0, 90, 0});
+    auto* m = s->add_component<content::CityMarkerData>();
+    m->kind = "Sign";
+    m->value = i == 0 ? "Blink" : "Board";
+    parts::box_visual(s, {4, 1.5f, 0.2f}, {},
+                      i == 0 ? Color(0.9f, 0.1f, 0.2f) : Color(0.2f, 0.4f, 0.9f), "emissive");
+  }
+  content::CityPartObjects city;
+  city.root = signs;
+  content::attach_sky_city(w.world, city);
 
   SceneObject* pool_obj = w.world.create_object("LightPooling_Metal");
   pool_obj->set_tag("LightPooling_Metal");
