@@ -12,12 +12,13 @@ namespace game {
 DayNighSysemMap* DayNighSysemMap::Instance = nullptr;
 
 void DayNighSysemMap::on_create() {
-  if (Instance && Instance != this) {
-    world().destroy(&object());
-    return;
-  }
+  if (Instance && Instance != this) return;  // a copy: it goes on its first frame
   Instance = this;
   world().keep_across_loads(&object());
+}
+
+void DayNighSysemMap::on_first_frame() {
+  if (Instance != this) world().destroy(&object());
 }
 
 void DayNighSysemMap::on_destroy() {

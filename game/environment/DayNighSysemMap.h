@@ -23,6 +23,7 @@ class DayNighSysemMap : public engine::Behaviour {
   engine::Ref<engine::UiText> Txt;
 
   void on_create() override;
+  void on_first_frame() override;
   void on_destroy() override;
   void after_frame() override;
   void list_fields(engine::FieldList& f) override;
