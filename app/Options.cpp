@@ -66,6 +66,7 @@ std::string usage() {
          "  --size WxH            window or offscreen size (default 1280x720)\n"
          "  --weather N           weather at start: 0 partly cloudy, 1 cloudy, 2 sunny,\n"
          "                        3 hazy, 4 rain (default: the level's, or one at random)\n"
+         "  --time HH:MM          the game clock at start (for pictures and tests)\n"
          "  --fly                 free camera (mouse and keys)\n"
          "  --fly-view above|street  where the free camera starts (default above)\n"
          "  --demo                scripted walk through the city, with screenshots\n"
@@ -121,6 +122,15 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       if (!value(v)) return std::nullopt;
       if (!parse_number(v, o.screenshot_frame) || o.screenshot_frame < 1) {
         error = "--at: expected a frame number from 1, got \"" + shown(v) + "\"";
+        return std::nullopt;
+      }
+    } else if (a == "--time") {
+      if (!value(v)) return std::nullopt;
+      size_t colon = v.find(':');
+      if (colon == std::string::npos || !parse_number(v.substr(0, colon), o.start_hour) ||
+          !parse_number(v.substr(colon + 1), o.start_minute) || o.start_hour < 0 ||
+          o.start_hour > 23 || o.start_minute < 0 || o.start_minute > 59) {
+        error = "--time: expected HH:MM from 00:00 to 23:59, got \"" + v + "\"";
         return std::nullopt;
       }
     } else if (a == "--size") {

@@ -27,6 +27,8 @@ struct Options {
   std::string demo_dir = "demo-shots";  // folder the demo writes its screenshots into
   int width = 1280, height = 720;
   int weather = -1;  // weather record at start: 0 partly cloudy, 1 cloudy, 2 sunny, 3 hazy, 4 rain
+  int start_hour = -1;  // --time: the game clock at start (-1: the scene's own)
+  int start_minute = 0;
   bool help = false;
 };
 

@@ -40,6 +40,8 @@
 #include "app/watch/WorldWatch.h"
 #include "content/Content.h"
 #include "content/FlyCamera.h"
+#include "game/environment/DayNighSysemMap.h"
+#include "game/environment/SunRotate_Cs.h"
 #endif
 
 namespace app {
@@ -108,6 +110,26 @@ void install_game(engine::World& world) {
   (void)world;
 }
 
+void set_start_clock(engine::World& world, int hour, int minute) {
+#if APP_HAS_CONTENT
+  engine::SceneObject* sun_obj = world.find_with_tag("Sun");
+  auto* sun = sun_obj ? sun_obj->get_component<game::SunRotate_Cs>() : nullptr;
+  if (!sun) {
+    engine::log::warn("--time: this scene has no sun and clock");
+    return;
+  }
+  sun->SetClock(hour, static_cast<float>(minute));
+  if (game::DayNighSysemMap* second = game::DayNighSysemMap::Instance) {
+    second->TimeClc = static_cast<float>(hour);
+    second->TimeMin = static_cast<float>(minute);
+  }
+#else
+  (void)world;
+  (void)hour;
+  (void)minute;
+#endif
+}
+
 void install_watch(engine::World& world, const Options& o) {
   if (!o.watch && !o.demo) return;
 #if APP_HAS_CONTENT
@@ -153,6 +175,7 @@ void prepare_run(engine::World& world, const Options& o) {
   }
 #endif
 #if APP_HAS_CONTENT
+  if (o.start_hour >= 0) set_start_clock(world, o.start_hour, o.start_minute);
   if (o.fly)
     content::add_fly_camera(world,
                             o.fly_street ? content::FlyView::Street : content::FlyView::Above);

@@ -23,5 +23,8 @@ void install_watch(engine::World& world, const Options& options);
 void choose_story_start(engine::World& world, const Options& options);
 // After the first scene is in: the fly camera and screenshot requests.
 void prepare_run(engine::World& world, const Options& options);
+// Sets the game clock (the sun's and the second clock) and the atmosphere to
+// `hour`:`minute` at once, as a level does.
+void set_start_clock(engine::World& world, int hour, int minute);
 
 }  // namespace app

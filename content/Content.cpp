@@ -2,6 +2,7 @@
 
 #include "content/CityLayers.h"
 #include "content/FlyCamera.h"
+#include "content/attach/SkyAttach.h"
 #include "content/city/CityData.h"
 #include "content/city/CityLogicData.h"
 #include "content/city/RoadPointData.h"
@@ -31,6 +32,7 @@ void register_content_components() {
   r.add<RepairShopData>();
   r.add<LampPointData>();
   r.add<CityMarkerData>();
+  register_sky_shaders();
   r.add<CarRigData>();
   r.add<CharacterRigData>();
   r.add<WeaponData>();

@@ -4,6 +4,7 @@
 
 #include "app/watch/BodyRules.h"
 #include "app/watch/CityRules.h"
+#include "app/watch/LampRules.h"
 #include "app/watch/LogRules.h"
 #include "content/city/CityLayout.h"
 #include "engine/core/Metrics.h"
@@ -102,6 +103,7 @@ std::unique_ptr<WorldWatch> make_world_watch(content::WorldLimits limits) {
   watch->add_rule(std::make_unique<OnePerSeatRule>());
   watch->add_rule(std::make_unique<CallsByNameRule>());
   watch->add_rule(std::make_unique<WarningsNotRepeatedRule>());
+  watch->add_rule(std::make_unique<PooledLampsRule>());
   return watch;
 }
 

@@ -10,6 +10,7 @@
 namespace content {
 
 struct CityLogicParts;
+struct CityLayout;
 
 // The objects of the play scene that behaviours are attached to.
 struct PlaySceneParts {
@@ -36,6 +37,7 @@ struct CityPartObjects {
   std::vector<engine::SceneObject*> doors;
   std::vector<engine::SceneObject*> seams;
   engine::SceneObject* water = nullptr;  // the canal's volume
+  const CityLayout* layout = nullptr;    // the plan the city was built from
 };
 
 void attach_play_scene(engine::World& world, const PlaySceneParts& parts);

@@ -7,6 +7,7 @@
 #include "content/attach/HitAttach.h"
 #include "content/attach/PlayerAttach.h"
 #include "content/attach/PropsAttach.h"
+#include "content/attach/SkyAttach.h"
 #include "content/attach/WorldEdgeAttach.h"
 #include "content/city/CityLogicData.h"
 #include "content/parts/Parts.h"
@@ -77,6 +78,7 @@ void attach_city_scene(engine::World& world, const CityPartObjects& city) {
     if (j) attach_intersection(j);
   attach_city_water(world, city.water);
   attach_breakable_props(world, city);
+  attach_sky_city(world, city);
   // LightPosInfos
   // on every lamp position; EnterExit_Scnes on the doors;
   // ActiveDeactiveScenes on the seams; WaterSetFloater on the canal volume; the sign

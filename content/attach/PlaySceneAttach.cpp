@@ -2,6 +2,7 @@
 #include "content/attach/PauseMenuAttach.h"
 #include "content/attach/PlayerAttach.h"
 #include "content/attach/PopulationAttach.h"
+#include "content/attach/SkyAttach.h"
 #include "content/attach/VehicleAttach.h"
 #include "content/attach/WeatherAttach.h"
 #include "content/attach/WorldEdgeAttach.h"
@@ -18,6 +19,7 @@ void attach_play_scene(engine::World& world, const PlaySceneParts& parts) {
   if (parts.main_camera) game::restore_list_on(*parts.main_camera);
   attach_weather(world, parts);
   attach_money_and_pause_menu(world, parts);
+  attach_sky_play_scene(world, parts);
   // GameState, MonyCount and AdManager go on the game-state object; AiControl on the
   // population object (its first-population lists are on CityLogic's PopulationLists);
   // CarController and MotorController on the two controller objects; Player, PlayerHelp,

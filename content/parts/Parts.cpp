@@ -24,6 +24,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/Projector.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture.h"
 
@@ -105,7 +106,8 @@ std::shared_ptr<engine::Texture> facade_texture() {
   std::vector<uint8_t> px(static_cast<size_t>(w * h * 4));
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
-      uint8_t* c = &px[static_cast<size_t>((y * w + x) * 4)];
+      // Rows bottom up: the fronts' uv rise with the storeys.
+      uint8_t* c = &px[static_cast<size_t>(((h - 1 - y) * w + x) * 4)];
       bool glass = x >= 7 && x < 25 && y >= 8 && y < 24;
       bool frame = glass && (x == 16 || y == 15);
       bool sill = x >= 6 && x < 26 && y >= 24 && y < 26;
@@ -172,7 +174,8 @@ engine::MeshRenderer* tiled_box_visual(SceneObject* o, Vec3 size, Vec3 centre, C
       continue;
     }
     float across = a.z > 0.5f ? size.x : size.z;
-    uv[i] = {uv[i].x * across / tile.x, uv[i].y * size.y / tile.y};
+    // Storeys count up from the street, so baked light finds the foot of every wall at v = 0.
+    uv[i] = {uv[i].x * across / tile.x, (1 - uv[i].y) * size.y / tile.y};
   }
   auto mesh = engine::Mesh::from_arrays(std::move(p), n, std::move(uv), {}, box->indices());
   auto* r = o->add_component<engine::MeshRenderer>();
@@ -367,6 +370,18 @@ void skeleton(SceneObject* root) {
   auto* s = root->add_component<engine::Skeleton>();
   s->assign_bones_by_name();
   s->capture_rest_pose();
+}
+
+void light_pool_projector(SceneObject* o, float distance, float size) {
+  static std::shared_ptr<engine::Material> glow;
+  if (!glow) {
+    glow = engine::Material::create("LampPool", "transparent");
+    glow->color = {1, 0.8f, 0.5f, 0.32f};
+  }
+  auto* p = o->add_component<engine::Projector>();
+  p->material = glow;
+  p->distance = distance;
+  p->size = size;
 }
 
 void apply_daylight_look(engine::World& world) {

@@ -91,6 +91,9 @@ engine::Light* point_light(SceneObject* o, Color colour, float range, float inte
 engine::Light* spot_light(SceneObject* o, Color colour, float range, float intensity, float angle,
                           bool on = true);
 engine::Light* directional_light(SceneObject* o, Color colour, float intensity);
+// A street lamp's warm pool of light, a soft disc `size` metres across laid
+// `distance` metres along the object's forward (the lamp's object faces down).
+void light_pool_projector(SceneObject* o, float distance, float size);
 // A perspective camera: field of view in degrees, clip planes in metres, the layers it sees.
 engine::Camera* camera(SceneObject* o, float fov, float near_clip, float far_clip,
                        engine::LayerMask mask = engine::LayerMask::all());

@@ -100,7 +100,7 @@ void add_streets(engine::World& w, SceneObject* root, const CityLayout& c) {
     parts::box_visual(carriageway, road, {0, -0.04f, 0}, kAsphalt);
     SceneObject* marks = object(w, o, "LaneMarks", mid);
     marks->set_layer(layer::Ground);
-    parts::mesh_visual(marks, lane_marks(len, along_x, s.one_way), kMarking, "unlit");
+    parts::mesh_visual(marks, lane_marks(len, along_x, s.one_way), kMarking);
   }
   for (const Junction& j : c.junctions) {
     SceneObject* o = object(w, streets, "JunctionSquare_" + std::to_string(j.id), j.centre);
@@ -109,7 +109,7 @@ void add_streets(engine::World& w, SceneObject* root, const CityLayout& c) {
     if (j.arm_count() < 3) continue;
     SceneObject* zebra = object(w, o, "Crossings", j.centre);
     zebra->set_layer(layer::Ground);
-    parts::mesh_visual(zebra, crossings(c, j), kMarking, "unlit");
+    parts::mesh_visual(zebra, crossings(c, j), kMarking);
   }
   // The open plaza and the block ground between buildings.
   for (const Block& b : c.blocks) {
@@ -186,6 +186,16 @@ void add_lamps(engine::World& w, SceneObject* root, const CityLayout& c, CityPar
     pos->set_local_position({0, h, 1.2f});
     pos->add_component<LampPointData>()->BetonTowers = l.concrete;
     parts::box_visual(pos, {0.5f, 0.2f, 0.8f}, {}, kLampGlow, "emissive");
+    // What the lamp's light reaches: while any of it is in view the lamp wants a light.
+    SceneObject* reach = pos->add_child("LampReach");
+    parts::marker_renderer(reach, {h * 2.4f, h * 2.4f, h * 2.4f});
+    // The lamp's pool of light on the street at night, drawn while in view.
+    SceneObject* pool = pos->add_child("LampPool");
+    pool->set_tag("DayNightLamp");
+    pool->set_local_euler({90, 0, 0});
+    parts::marker_renderer(pool, {h * 1.2f, h * 1.2f, h * 1.2f});
+    parts::light_pool_projector(pool, h - 0.05f, l.concrete ? 13.0f : 10.0f);
+    pool->set_active(false);  // the night switches it on
     // The arm from the post out to the head.
     SceneObject* arm = post->add_child("Arm");
     arm->set_local_position({0, h - 0.05f, 0.6f});
@@ -463,6 +473,7 @@ void add_map_markers(engine::World& w, SceneObject* root, const CityLayout& c) {
 void build_city_scene(engine::World& w, const CityData& data) {
   const CityLayout& c = data.layout;
   CityPartObjects out;
+  out.layout = &c;
   out.root = w.create_object("City");
   add_streets(w, out.root, c);
   add_buildings(w, out.root, c);

@@ -60,9 +60,9 @@ void build_environment(engine::World& w, PlaySceneParts& p) {
   p.sky_control = w.create_object("SkyControl");
   for (const char* pool : {"LightPooling", "LightPooling_Metal"}) {
     SceneObject* o = tagged(w, pool, pool);
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 10; ++i) {
       SceneObject* l = o->add_child("PooledLight_" + std::to_string(i));
-      parts::point_light(l, {1, 0.85f, 0.6f}, 18, 1.5f);
+      parts::point_light(l, {1, 0.85f, 0.6f}, 20, 2.2f);
       l->set_active(false);  // handed out to the nearest lamps at night
     }
   }

@@ -1,6 +1,7 @@
 #include "game/environment/waterRandomSetInfos_Cs.h"
 
-#include <nlohmann/json.hpp>
+#include "game/environment/CubeSkyControl_Cs.h"
+#include "game/environment/SunRotate_Cs.h"
 
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
@@ -10,17 +11,12 @@
 #include "engine/render/Material.h"
 #include "engine/render/RenderSystem.h"
 #include "game/environment/WaterInfos_Cs.h"
-#include "game/utilities/Partner.h"
 
 namespace game {
 namespace {
 
 // How the sky box's tint property is named.
 constexpr const char* kTint = "_Tint";
-
-nlohmann::json color_json(engine::Color c) {
-  return nlohmann::json::array({c.r, c.g, c.b, c.a});
-}
 
 void set_active(engine::SceneObject* o, bool on) {
   if (o) o->set_active(on);
@@ -117,35 +113,44 @@ void waterRandomSetInfos_Cs::SetWaterInfos() {
   }
   // A dry weather after a rainy one ends the rain: the sky and the streets agree.
   if (WaterName != "CuldRain" || !GetRainObj) stop_rain();
-  call_partner(find_partner(SunRotateGameObj.get(), not_built::SunRotate_Cs), "SetStart");
+  if (SunRotate_Cs* sun = clock()) sun->SetStart();
   if (!Raining) dry_materials();
   engine::log::info("weather: \"" + WaterName + "\" (record " + std::to_string(RndWater) + ")");
+}
+
+// The clock on the sun's object: the weather hands it its colours and starts it.
+SunRotate_Cs* waterRandomSetInfos_Cs::clock() const {
+  engine::SceneObject* o = SunRotateGameObj.get();
+  return o ? o->get_component<SunRotate_Cs>() : nullptr;
 }
 
 void waterRandomSetInfos_Cs::copy_into_sun(const WaterInfos_Cs& w) {
   const float fog = draws().range_float(w.MinFogDistance, w.MaxFogDistance);
   // The clock keeps the colours of each part of the day and blends between them.
-  if (engine::Behaviour* sun = find_partner(SunRotateGameObj.get(), not_built::SunRotate_Cs)) {
-    set_partner_field(sun, "ambientSkyColorAmAn", color_json(w.ambientSkyColorAmAn));
-    set_partner_field(sun, "ambientSkyColorNighte", color_json(w.ambientSkyColorNighte));
-    set_partner_field(sun, "ambientSkyColorDay", color_json(w.ambientSkyColorDay));
-    set_partner_field(sun, "FogValue", fog);
-    set_partner_field(sun, "AfternoFogColor", color_json(w.AfternoFogColor));
-    set_partner_field(sun, "NightFogColor", color_json(w.NightFogColor));
-    set_partner_field(sun, "DayFogColor", color_json(w.DayFogColor));
-    set_partner_field(sun, "LightDayColor", color_json(w.LightDayColor));
+  if (SunRotate_Cs* sun = clock()) {
+    sun->ambientSkyColorAmAn = w.ambientSkyColorAmAn;
+    sun->ambientSkyColorNighte = w.ambientSkyColorNighte;
+    sun->ambientSkyColorDay = w.ambientSkyColorDay;
+    sun->FogValue = fog;
+    sun->AfternoFogColor = w.AfternoFogColor;
+    sun->NightFogColor = w.NightFogColor;
+    sun->DayFogColor = w.DayFogColor;
+    sun->LightDayColor = w.LightDayColor;
     // The clock brightens the sun to this by day: the weather's own strength, or the
     // first dawn would undo a dull sky.
-    set_partner_field(sun, "GetDirLightintensity", w.DayLightIntemsity);
+    sun->GetDirLightintensity = w.DayLightIntemsity;
+    if (w.CubeSky) sun->CubeSky = w.CubeSky;  // the clock sets the sky box when it starts
   }
   apply_look(w, fog);
 }
 
 void waterRandomSetInfos_Cs::copy_into_sky(const WaterInfos_Cs& w) {
-  engine::Behaviour* sky = find_partner(CubeSkyControlObj.get(), not_built::CubeSkyControl_Cs);
-  set_partner_field(sky, "DayColor", color_json(w.skyDayColor));
-  set_partner_field(sky, "NightColor", color_json(w.skyNightColor));
-  set_partner_field(sky, "AfternonColor", color_json(w.skyAfternonColor));
+  engine::SceneObject* o = CubeSkyControlObj.get();
+  auto* sky = o ? o->get_component<CubeSkyControl_Cs>() : nullptr;
+  if (!sky) return;
+  sky->DayColor = w.skyDayColor;
+  sky->NightColor = w.skyNightColor;
+  sky->AfternonColor = w.skyAfternonColor;
 }
 
 // The day's look at once: the clock, when it starts, sets the look of the hour it shows.
@@ -172,6 +177,9 @@ void waterRandomSetInfos_Cs::show_day_probe(int index) {
   set_active(DayProbe.get(), false);
   DayProbe = ReflactProbObj[static_cast<size_t>(index)];
   set_active(DayProbe.get(), true);
+  // The clock shows the day probe by day and the night one by night: this weather's by day.
+  if (SunRotate_Cs* sun = clock(); sun && !sun->ReflactProbs.empty())
+    sun->ReflactProbs[0] = DayProbe;
 }
 
 void waterRandomSetInfos_Cs::start_rain() {

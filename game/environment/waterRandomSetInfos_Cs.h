@@ -20,6 +20,7 @@ class Texture;
 
 namespace game {
 
+class SunRotate_Cs;
 class WaterInfos_Cs;
 
 class waterRandomSetInfos_Cs : public engine::Behaviour {
@@ -68,6 +69,7 @@ class waterRandomSetInfos_Cs : public engine::Behaviour {
 
  private:
   bool choose_record();
+  SunRotate_Cs* clock() const;
   void copy_into_sun(const WaterInfos_Cs& w);
   void copy_into_sky(const WaterInfos_Cs& w);
   void apply_look(const WaterInfos_Cs& w, float fog_density);

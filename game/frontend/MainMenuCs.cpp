@@ -19,7 +19,7 @@
 
 namespace game {
 
-namespace keys = menu_keys;
+namespace mkeys = menu_keys;
 
 namespace {
 constexpr const char* kPlayScene = "LightAndPlayerSens";
@@ -44,26 +44,26 @@ void MainMenuCs::on_first_frame() {
     return;
   }
   auto* render = w.system<engine::RenderSystem>();
-  if (render) render->set_quality_level(keys::read(*s, keys::QualityLevel));
-  if (keys::read(*s, keys::CustomQuality) == 1) SetCustomInfos();
+  if (render) render->set_quality_level(mkeys::read(*s, mkeys::QualityLevel));
+  if (mkeys::read(*s, mkeys::CustomQuality) == 1) SetCustomInfos();
   if (render) {
-    render->set_vsync_count(keys::read(*s, keys::SetVSyncCount) == 1 ? 1 : 0);
+    render->set_vsync_count(mkeys::read(*s, mkeys::SetVSyncCount) == 1 ? 1 : 0);
     render->set_keep_screen_on(true);
   }
   if (CadrImg) StartColor = CadrImg->color;
-  const bool chosen = keys::read(*s, keys::langMenuShow) != 0;
+  const bool chosen = mkeys::read(*s, mkeys::langMenuShow) != 0;
   if (MinMenu) MinMenu->set_active(chosen);
   if (MenuLang) MenuLang->set_active(!chosen);
-  if (keys::read(*s, keys::FristSetRes) != 0) {
-    countRes = keys::read(*s, keys::SeveRes);
+  if (mkeys::read(*s, mkeys::FristSetRes) != 0) {
+    countRes = mkeys::read(*s, mkeys::SeveRes);
     RefreshQualityHighlight();
   } else {
     apply_preset(kGoodPreset);
   }
   set_res();
-  if (keys::read(*s, keys::SaveContineu) == 0 && BtnNewGames) BtnNewGames->set_active(false);
+  if (mkeys::read(*s, mkeys::SaveContineu) == 0 && BtnNewGames) BtnNewGames->set_active(false);
   if (SVolume) {
-    SVolume->set_value_quietly(keys::read(*s, keys::MasterVolume));
+    SVolume->set_value_quietly(mkeys::read(*s, mkeys::MasterVolume));
     if (auto* audio = w.system<engine::AudioSystem>()) audio->set_volume(SVolume->value());
   }
   RefreshVSyncLabel();
@@ -83,7 +83,7 @@ void MainMenuCs::on_frame() {
     auto* audio = world().system<engine::AudioSystem>();
     if (audio && audio->volume() != SVolume->value()) {
       audio->set_volume(SVolume->value());
-      if (auto* s = settings()) keys::write(*s, keys::MasterVolume, SVolume->value());
+      if (auto* s = settings()) mkeys::write(*s, mkeys::MasterVolume, SVolume->value());
     }
   }
   invitation();
@@ -105,7 +105,7 @@ bool MainMenuCs::invitation_due() {
       NetworkReachable ? NetworkReachable() : engine::SystemServices::network_reachable();
   if (!online) return false;
   const int hour = LocalHour ? LocalHour() : engine::SystemServices::local_hour();
-  return keys::read(*s, keys::TimeshowInv) != hour;
+  return mkeys::read(*s, mkeys::TimeshowInv) != hour;
 }
 
 void MainMenuCs::invitation() {
@@ -121,7 +121,7 @@ void MainMenuCs::invitation() {
     InvatePnl->set_active(false);
     timerShow = 0;
     const int hour = LocalHour ? LocalHour() : engine::SystemServices::local_hour();
-    if (auto* s = settings()) keys::write(*s, keys::TimeshowInv, hour);
+    if (auto* s = settings()) mkeys::write(*s, mkeys::TimeshowInv, hour);
   }
 }
 
@@ -132,11 +132,11 @@ void MainMenuCs::apply_preset(int index) {
   if (!s || index < 0 || index >= static_cast<int>(kQualityPresets.size())) return;
   const QualityPreset& p = kQualityPresets[static_cast<size_t>(index)];
   if (auto* render = world().system<engine::RenderSystem>()) render->set_quality_level(p.level);
-  keys::write(*s, keys::QualityLevel, p.level);
-  keys::write(*s, keys::CustomQuality, 0);
-  keys::write(*s, keys::MaxAI, p.max_ai);
-  keys::write(*s, keys::RenderDis, p.render_dis);
-  keys::write(*s, keys::SetVSyncCount, p.vsync);
+  mkeys::write(*s, mkeys::QualityLevel, p.level);
+  mkeys::write(*s, mkeys::CustomQuality, 0);
+  mkeys::write(*s, mkeys::MaxAI, p.max_ai);
+  mkeys::write(*s, mkeys::RenderDis, p.render_dis);
+  mkeys::write(*s, mkeys::SetVSyncCount, p.vsync);
   RefreshQualityHighlight();
   RefreshVSyncLabel();
 }
@@ -159,17 +159,17 @@ void MainMenuCs::SetCustomInfos() {
   auto* render = world().system<engine::RenderSystem>();
   if (s && render) {
     render->set_quality_level(kCustomQualityLevel);
-    render->set_lod_bias(keys::read(*s, keys::MaxDisLOD));
-    render->set_anti_aliasing(keys::read(*s, keys::SetAntiAnalaysing));
-    render->set_texture_mip_skip(keys::read(*s, keys::SetTextureQuality));
+    render->set_lod_bias(mkeys::read(*s, mkeys::MaxDisLOD));
+    render->set_anti_aliasing(mkeys::read(*s, mkeys::SetAntiAnalaysing));
+    render->set_texture_mip_skip(mkeys::read(*s, mkeys::SetTextureQuality));
   }
   BtnSetQualityCustom();
 }
 
 void MainMenuCs::BtnSetQualityCustom() {
   if (auto* s = settings()) {
-    keys::write(*s, keys::CustomQuality, 1);
-    keys::write(*s, keys::QualityLevel, kCustomQualityLevel);
+    mkeys::write(*s, mkeys::CustomQuality, 1);
+    mkeys::write(*s, mkeys::QualityLevel, kCustomQualityLevel);
   }
   if (auto* render = world().system<engine::RenderSystem>())
     render->set_quality_level(kCustomQualityLevel);
@@ -196,10 +196,10 @@ int MainMenuCs::resolution_count() const {
 
 void MainMenuCs::set_res() {
   engine::Settings* s = settings();
-  if (s && keys::read(*s, keys::FristSetRes) == 0) {
-    keys::write(*s, keys::FristSetRes, 1);
+  if (s && mkeys::read(*s, mkeys::FristSetRes) == 0) {
+    mkeys::write(*s, mkeys::FristSetRes, 1);
     countRes = 1;
-    keys::write(*s, keys::SeveRes, 1);
+    mkeys::write(*s, mkeys::SeveRes, 1);
   }
   const int n = resolution_count();
   if (n == 0) {
@@ -225,7 +225,7 @@ void MainMenuCs::BtnResolution() {
   if (n == 0) return;
   countRes = countRes + 1 >= n ? 0 : countRes + 1;
   set_res();
-  if (auto* s = settings()) keys::write(*s, keys::SeveRes, countRes);
+  if (auto* s = settings()) mkeys::write(*s, mkeys::SeveRes, countRes);
 }
 
 // ---- Vertical sync and music ------------------------------------------------------------
@@ -233,25 +233,25 @@ void MainMenuCs::BtnResolution() {
 void MainMenuCs::RefreshVSyncLabel() {
   engine::Settings* s = settings();
   if (!s) return;
-  const bool on = keys::read(*s, keys::SetVSyncCount) == 1;
+  const bool on = mkeys::read(*s, mkeys::SetVSyncCount) == 1;
   if (auto* render = world().system<engine::RenderSystem>()) render->set_vsync_count(on ? 1 : 0);
-  if (TxtContRend) TxtContRend->text = on_off_text(on, keys::english(*s));
+  if (TxtContRend) TxtContRend->text = on_off_text(on, mkeys::english(*s));
 }
 
 void MainMenuCs::BtnSetRendCont() {
   engine::Settings* s = settings();
   if (!s) return;
-  const bool was_on = keys::read(*s, keys::SetVSyncCount) != 0;
-  keys::write(*s, keys::SetVSyncCount, was_on ? 0 : 1);
+  const bool was_on = mkeys::read(*s, mkeys::SetVSyncCount) != 0;
+  mkeys::write(*s, mkeys::SetVSyncCount, was_on ? 0 : 1);
   if (auto* render = world().system<engine::RenderSystem>())
     render->set_vsync_count(was_on ? 0 : 1);
-  if (TxtContRend) TxtContRend->text = on_off_text(!was_on, keys::english(*s));
+  if (TxtContRend) TxtContRend->text = on_off_text(!was_on, mkeys::english(*s));
 }
 
 void MainMenuCs::RefreshMusicHighlight() {
   engine::Settings* s = settings();
   if (!s || SoundsMusicBtn.size() < 2) return;
-  const bool off = keys::read(*s, keys::MusicOff) != 0;
+  const bool off = mkeys::read(*s, mkeys::MusicOff) != 0;
   if (SoundsMusicBtn[1]) SoundsMusicBtn[1]->color = off ? ColorSelect : ColorUnSelect;
   if (SoundsMusicBtn[0]) SoundsMusicBtn[0]->color = off ? ColorUnSelect : ColorSelect;
 }
@@ -259,15 +259,15 @@ void MainMenuCs::RefreshMusicHighlight() {
 void MainMenuCs::BtnMusics() {
   engine::Settings* s = settings();
   if (!s) return;
-  keys::write(*s, keys::MusicOff, keys::read(*s, keys::MusicOff) != 0 ? 0 : 1);
+  mkeys::write(*s, mkeys::MusicOff, mkeys::read(*s, mkeys::MusicOff) != 0 ? 0 : 1);
   RefreshMusicHighlight();
 }
 
 void MainMenuCs::BtnSoundRest() {
   if (SVolume) SVolume->set_value(1);
   if (auto* s = settings()) {
-    keys::write(*s, keys::MasterVolume, 1.0f);
-    keys::write(*s, keys::MusicOff, 0);
+    mkeys::write(*s, mkeys::MasterVolume, 1.0f);
+    mkeys::write(*s, mkeys::MusicOff, 0);
   }
   BtnApplyLoadAgain();
 }
@@ -276,16 +276,16 @@ void MainMenuCs::BtnSoundRest() {
 
 void MainMenuCs::BtnLangEN() {
   if (auto* s = settings()) {
-    keys::write(*s, keys::language, "EN");
-    keys::write(*s, keys::langMenuShow, 1);
+    mkeys::write(*s, mkeys::language, "EN");
+    mkeys::write(*s, mkeys::langMenuShow, 1);
   }
   BtnApplyLoadAgain();
 }
 
 void MainMenuCs::BtnLangFA() {
   if (auto* s = settings()) {
-    keys::write(*s, keys::language, "FA");
-    keys::write(*s, keys::langMenuShow, 1);
+    mkeys::write(*s, mkeys::language, "FA");
+    mkeys::write(*s, mkeys::langMenuShow, 1);
   }
   BtnApplyLoadAgain();
 }
@@ -340,14 +340,14 @@ void MainMenuCs::start_run() {
 
 void MainMenuCs::BtnNewGame() {
   if (auto* s = settings()) {
-    keys::write(*s, keys::LoadIndex, 0);
-    keys::write(*s, keys::NewGameAgain, 1);
+    mkeys::write(*s, mkeys::LoadIndex, 0);
+    mkeys::write(*s, mkeys::NewGameAgain, 1);
   }
   start_run();
 }
 
 void MainMenuCs::BtnStartGame() {
-  if (auto* s = settings()) keys::write(*s, keys::LoadIndex, 0);
+  if (auto* s = settings()) mkeys::write(*s, mkeys::LoadIndex, 0);
   start_run();
 }
 
@@ -358,12 +358,12 @@ void MainMenuCs::LoadGame(int Index) {
     engine::log::warn("MainMenuCs: LoadGame(" + std::to_string(Index) + "): slots start at 1");
     return;
   }
-  if (keys::read(*s, keys::SaveProfName, Index).empty()) {
+  if (mkeys::read(*s, mkeys::SaveProfName, Index).empty()) {
     // An empty slot holds no game: starting from it would quietly begin a new one.
     engine::log::info("MainMenuCs: slot " + std::to_string(Index) + " is empty");
     return;
   }
-  keys::write(*s, keys::LoadIndex, Index);
+  mkeys::write(*s, mkeys::LoadIndex, Index);
   start_run();
 }
 
@@ -372,7 +372,7 @@ void MainMenuCs::ShowLoadProfsInfos() {
   if (!s) return;
   for (size_t i = 0; i < txtLoadProfsBtns.size(); ++i) {
     if (!txtLoadProfsBtns[i]) continue;
-    std::string label = keys::read(*s, keys::SaveProfName, static_cast<int>(i) + 1);
+    std::string label = mkeys::read(*s, mkeys::SaveProfName, static_cast<int>(i) + 1);
     if (!label.empty()) txtLoadProfsBtns[i]->text = label;
   }
 }

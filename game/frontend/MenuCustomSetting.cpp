@@ -17,7 +17,7 @@
 
 namespace game {
 
-namespace keys = menu_keys;
+namespace mkeys = menu_keys;
 
 engine::Settings* MenuCustomSetting::settings() {
   return world().system<engine::Settings>();
@@ -26,24 +26,24 @@ engine::Settings* MenuCustomSetting::settings() {
 void MenuCustomSetting::on_first_frame() {
   engine::Settings* s = settings();
   if (!s) return;
-  show_vsync(keys::read(*s, keys::SetVSyncCount) == 1);
-  if (keys::read(*s, keys::CustomQuality) != 1) return;
+  show_vsync(mkeys::read(*s, mkeys::SetVSyncCount) == 1);
+  if (mkeys::read(*s, mkeys::CustomQuality) != 1) return;
   // A stored value that is no step of its slider leaves the slider where the scene put it.
   if (SlidPepolate)
-    SlidPepolate->set_value_quietly(static_cast<float>(keys::read(*s, keys::MaxAI)));
-  if (auto i = step_of(kRenderDisSteps, keys::read(*s, keys::RenderDis)); i && SlidDisRend)
+    SlidPepolate->set_value_quietly(static_cast<float>(mkeys::read(*s, mkeys::MaxAI)));
+  if (auto i = step_of(kRenderDisSteps, mkeys::read(*s, mkeys::RenderDis)); i && SlidDisRend)
     SlidDisRend->set_value_quietly(static_cast<float>(*i));
-  if (auto i = step_of(kLodSteps, keys::read(*s, keys::MaxDisLOD)); i && SlidLOD)
+  if (auto i = step_of(kLodSteps, mkeys::read(*s, mkeys::MaxDisLOD)); i && SlidLOD)
     SlidLOD->set_value_quietly(static_cast<float>(*i));
   if (SlidAntiAn)
-    SlidAntiAn->set_value_quietly(static_cast<float>(keys::read(*s, keys::SetAntiAnalaysing)));
-  if (auto i = step_of(kTextureSteps, keys::read(*s, keys::SetTextureQuality)); i && SlidTextuers)
+    SlidAntiAn->set_value_quietly(static_cast<float>(mkeys::read(*s, mkeys::SetAntiAnalaysing)));
+  if (auto i = step_of(kTextureSteps, mkeys::read(*s, mkeys::SetTextureQuality)); i && SlidTextuers)
     SlidTextuers->set_value_quietly(static_cast<float>(*i));
 }
 
 void MenuCustomSetting::on_frame() {
   engine::Settings* s = settings();
-  const bool en = s && keys::english(*s);
+  const bool en = s && mkeys::english(*s);
   auto show = [&](size_t i, const std::string& text) {
     if (i < TxtSlidValues.size() && TxtSlidValues[i]) TxtSlidValues[i]->text = text;
   };
@@ -65,14 +65,14 @@ void MenuCustomSetting::on_frame() {
 void MenuCustomSetting::show_vsync(bool on) {
   if (auto* render = world().system<engine::RenderSystem>()) render->set_vsync_count(on ? 1 : 0);
   engine::Settings* s = settings();
-  if (TxtContRend) TxtContRend->text = on_off_text(on, s && keys::english(*s));
+  if (TxtContRend) TxtContRend->text = on_off_text(on, s && mkeys::english(*s));
 }
 
 void MenuCustomSetting::BtnSetRendCont() {
   engine::Settings* s = settings();
   if (!s) return;
-  const bool was_on = keys::read(*s, keys::SetVSyncCount) != 0;
-  keys::write(*s, keys::SetVSyncCount, was_on ? 0 : 1);
+  const bool was_on = mkeys::read(*s, mkeys::SetVSyncCount) != 0;
+  mkeys::write(*s, mkeys::SetVSyncCount, was_on ? 0 : 1);
   show_vsync(!was_on);
   if (MainMenuCsSc) MainMenuCsSc->RefreshVSyncLabel();
 }
@@ -81,16 +81,16 @@ void MenuCustomSetting::BtnSetCustomInos() {
   engine::Settings* s = settings();
   if (!s) return;
   if (SlidPepolate)
-    keys::write(*s, keys::MaxAI, static_cast<int>(std::lround(SlidPepolate->value())));
+    mkeys::write(*s, mkeys::MaxAI, static_cast<int>(std::lround(SlidPepolate->value())));
   if (SlidDisRend)
-    keys::write(*s, keys::RenderDis, step_value(kRenderDisSteps, SlidDisRend->value()));
-  if (SlidLOD) keys::write(*s, keys::MaxDisLOD, step_value(kLodSteps, SlidLOD->value()));
+    mkeys::write(*s, mkeys::RenderDis, step_value(kRenderDisSteps, SlidDisRend->value()));
+  if (SlidLOD) mkeys::write(*s, mkeys::MaxDisLOD, step_value(kLodSteps, SlidLOD->value()));
   if (SlidAntiAn) {
     const long aa = std::lround(SlidAntiAn->value());
-    if (aa == 0 || aa == 1) keys::write(*s, keys::SetAntiAnalaysing, static_cast<int>(aa));
+    if (aa == 0 || aa == 1) mkeys::write(*s, mkeys::SetAntiAnalaysing, static_cast<int>(aa));
   }
   if (SlidTextuers)
-    keys::write(*s, keys::SetTextureQuality, step_value(kTextureSteps, SlidTextuers->value()));
+    mkeys::write(*s, mkeys::SetTextureQuality, step_value(kTextureSteps, SlidTextuers->value()));
   if (MainMenuCsSc) MainMenuCsSc->SetCustomInfos();
 }
 

@@ -13,6 +13,9 @@
 #include "engine/platform/Settings.h"
 #include "engine/ui/UiText.h"
 #include "game/frontend/GameMenu.h"
+#include "game/environment/DayNightLights_Cs.h"
+#include "game/environment/LighingPoolingObj.h"
+#include "game/environment/SunRotate_Cs.h"
 #include "game/frontend/ScreenFade.h"
 #include "game/gamestate/MonyCount.h"
 #include "game/gamestate/SaveSlots.h"
@@ -108,7 +111,13 @@ void GameState::find_partners() {
   engine::World& w = world();
   engine::SceneObject* ai = w.find_with_tag("AI_Control");
   aiControlSc = ai ? ai->get_component<AiControl>() : nullptr;
-  sunRotate_Cs_Sc = find_partner(w.find_with_tag("Sun"), not_built::SunRotate_Cs);
+  SceneObject* sun = w.find_with_tag("Sun");
+  sunRotate_Cs_Sc = sun ? sun->get_component<SunRotate_Cs>() : nullptr;
+  for (auto [tag, pool] : {std::pair{"LightPooling", &LighingPoolingObj_Beton},
+                           std::pair{"LightPooling_Metal", &LighingPoolingObj_Metal}}) {
+    SceneObject* o = *pool ? nullptr : w.find_with_tag(tag);
+    if (o) *pool = o->get_component<LighingPoolingObj>();
+  }
   engine::SceneObject* cars = w.find_with_tag("CarsController");
   CarControllerSc = cars ? cars->get_component<CarController>() : nullptr;
   SceneObject* player = w.find_with_tag("Player");
@@ -163,7 +172,7 @@ void GameState::SceneControl(const std::string& thisSceneName) {
   load_additive(thisSceneName);
   lastScneName = thisSceneName;
   if (LoadScreen) LoadScreen->set_active(false);
-  call_partner(DayNightLights_Cs_sc.get(), "LightsReset");
+  if (DayNightLights_Cs_sc) DayNightLights_Cs_sc->LightsReset();
 }
 
 void GameState::EnterExitScenesControl(const std::string& UnloadScene, const std::string& LoadScene,
@@ -186,7 +195,7 @@ void GameState::EnterExitScenesControl(const std::string& UnloadScene, const std
   place_player(PosExitEnter);
   lastScneName = LoadScene;
   FrindsExitEnterLocs();
-  call_partner(DayNightLights_Cs_sc.get(), "LightsReset");
+  if (DayNightLights_Cs_sc) DayNightLights_Cs_sc->LightsReset();
 }
 
 void GameState::place_player(SceneObject* at) {
@@ -376,17 +385,19 @@ void GameState::CallGunUpEnemys(SceneObject* GetTarget) {
 
 void GameState::CityLightControl() {
   if (EndChakeCityLights) return;
-  SceneObject* switcher_obj = partner_object(sunRotate_Cs_Sc.get(), "ContolsDayNightLights");
-  DayNightLights_Cs_sc = find_partner(switcher_obj, not_built::DayNightLights_Cs);
+  SceneObject* switcher_obj =
+      sunRotate_Cs_Sc ? sunRotate_Cs_Sc->ContolsDayNightLights.get() : nullptr;
+  DayNightLights_Cs_sc = switcher_obj ? switcher_obj->get_component<DayNightLights_Cs>() : nullptr;
   if (!DayNightLights_Cs_sc) return;
-  if (partner_bool(sunRotate_Cs_Sc.get(), "Day", true)) {
-    set_partner_field(LighingPoolingObj_Beton.get(), "Night", false);
-    set_partner_field(LighingPoolingObj_Metal.get(), "Night", false);
-  } else {
-    call_partner(LighingPoolingObj_Beton.get(), "SetNights");
-    call_partner(LighingPoolingObj_Metal.get(), "SetNights");
+  const bool day = sunRotate_Cs_Sc->Day;
+  for (LighingPoolingObj* pool : {LighingPoolingObj_Beton.get(), LighingPoolingObj_Metal.get()}) {
+    if (!pool) continue;
+    if (day)
+      pool->Night = false;
+    else
+      pool->SetNights();
   }
-  if (partner_list_size(DayNightLights_Cs_sc.get(), "Lights") > 0) {
+  if (!DayNightLights_Cs_sc->Lights.empty()) {
     EndChakeCityLights = true;
     lastTime = NowTime;
   }

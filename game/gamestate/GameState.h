@@ -31,6 +31,9 @@ class CarController;
 class Player;
 class FreeCameraPlayer;
 class ScreenFade;
+class SunRotate_Cs;
+class DayNightLights_Cs;
+class LighingPoolingObj;
 
 // The fixed set of city scene parts; a scene is a city part exactly when its name is one of these.
 bool is_city_scene_part(std::string_view scene_name);
@@ -50,15 +53,15 @@ class GameState : public engine::Behaviour {
   ObjRef PlayerCarDriver;     // the car the player drives, or none (written by the car model)
   bool InteriorScene = true;  // the player is not in the open city
   ObjRef LoadScreen;          // the loading-screen panel, taken from the player
-  engine::Ref<AiControl> aiControlSc;              // population controller (tag "AI_Control")
-  engine::Ref<engine::Behaviour> sunRotate_Cs_Sc;  // sun and clock (tag "Sun")
-  engine::Ref<CarController> CarControllerSc;      // car driving model (tag "CarsController")
-  engine::Ref<Player> PlayerSc;                    // the player (tag "Player")
-  ClipList PunchsSounds;                           // punch clips copied by the melee hit volumes
-  ObjRef PlayerCamObj;                             // the camera rig (tag "Cam")
-  ObjRef Player_UI;                                // on-foot panel "Canvas_ControllerPlayer"
-  ObjRef Driver_UI;                                // driving panel
-  int CinematicsLevelsCount = 0;                   // story position: index into the two tables
+  engine::Ref<AiControl> aiControlSc;          // population controller (tag "AI_Control")
+  engine::Ref<SunRotate_Cs> sunRotate_Cs_Sc;   // sun and clock (tag "Sun")
+  engine::Ref<CarController> CarControllerSc;  // car driving model (tag "CarsController")
+  engine::Ref<Player> PlayerSc;                // the player (tag "Player")
+  ClipList PunchsSounds;                       // punch clips copied by the melee hit volumes
+  ObjRef PlayerCamObj;                         // the camera rig (tag "Cam")
+  ObjRef Player_UI;                            // on-foot panel "Canvas_ControllerPlayer"
+  ObjRef Driver_UI;                            // driving panel
+  int CinematicsLevelsCount = 0;               // story position: index into the two tables
   ObjList CinematicsLevelsInfos;  // per story position, the level's set-up template (may be empty)
   std::vector<std::string>
       ScenesLevel;  // per story position, the scene the level needs ("" for none)
@@ -86,8 +89,8 @@ class GameState : public engine::Behaviour {
   std::string nameSceneLoad;        // the scene the loading screen waits for
   int countSencIsload = 0;          // scratch count of loaded scenes with a given name
   bool EndChakeCityLights = false;  // the city lights are set for the current time of day
-  engine::Ref<engine::Behaviour> DayNightLights_Cs_sc;  // street-light switcher
-  engine::Ref<engine::Behaviour> LighingPoolingObj_Beton, LighingPoolingObj_Metal;  // lamp sets
+  engine::Ref<DayNightLights_Cs> DayNightLights_Cs_sc;  // street-light switcher
+  engine::Ref<LighingPoolingObj> LighingPoolingObj_Beton, LighingPoolingObj_Metal;  // lamp sets
   std::string lastTime, NowTime;          // last applied and wanted time of day: "Day" or "Night"
   std::string lastScneName;               // the non-city scene loaded for the level or interior
   int curentThisScene = 0;                // guard counter of SceneControl

@@ -13,6 +13,7 @@
 #include "game/frontend/ChakeObbFiles.h"
 #include "game/frontend/GameMenu.h"
 #include "game/frontend/LoadingScene.h"
+#include "game/environment/EnvironmentComponents.h"
 #include "game/frontend/ScreenFade.h"
 #include "game/frontend/SetResolutionGame.h"
 #include "game/gamestate/ActiveDeactiveScenes.h"
@@ -97,6 +98,7 @@ void register_game_components() {
   register_population_components();
   register_vehicle_components();
   register_utility_components();
+  register_environment_components();
 }
 
 }  // namespace game

@@ -7,25 +7,21 @@
 #include <string_view>
 
 // X(type name, the Part of the game it belongs to)
-#define GAME_NOT_BUILT_YET(X)                                     \
-  X(Actors_AI, "mission actors")                                  \
-  X(AI_Parstar, "ambulance nurses")                               \
-  X(AI_PoliceCar, "police cars")                                  \
-  X(AI_PoliceHuman, "police officers")                            \
-  X(CarBoneDmgInfos, "car body damage")                           \
-  X(CarDamagedBones, "car body damage")                           \
-  X(CubeSkyControl_Cs, "the sky's tint")                          \
-  X(DayNightLights_Cs, "the street lights' day and night switch") \
-  X(H_AI_Combat, "mission actors' fist fights")                   \
-  X(H_AI_EnterCars, "actors and passengers getting into cars")    \
-  X(H_AI_ExitCars, "actors and passengers getting out of cars")   \
-  X(LevelSceneManager, "story levels")                            \
-  X(LighingPoolingObj, "pooled street-lamp lights")               \
-  X(Motor_controller_Infos, "the motorbike's record")             \
-  X(MotorController, "the motorbike's driving model")             \
-  X(Pointers_Look, "the objective pointer")                       \
-  X(ReportCar, "the stolen-car report")                           \
-  X(SunRotate_Cs, "the sun and the clock")
+#define GAME_NOT_BUILT_YET(X)                                   \
+  X(Actors_AI, "mission actors")                                \
+  X(AI_Parstar, "ambulance nurses")                             \
+  X(AI_PoliceCar, "police cars")                                \
+  X(AI_PoliceHuman, "police officers")                          \
+  X(CarBoneDmgInfos, "car body damage")                         \
+  X(CarDamagedBones, "car body damage")                         \
+  X(H_AI_Combat, "mission actors' fist fights")                 \
+  X(H_AI_EnterCars, "actors and passengers getting into cars")  \
+  X(H_AI_ExitCars, "actors and passengers getting out of cars") \
+  X(LevelSceneManager, "story levels")                          \
+  X(Motor_controller_Infos, "the motorbike's record")           \
+  X(MotorController, "the motorbike's driving model")           \
+  X(Pointers_Look, "the objective pointer")                     \
+  X(ReportCar, "the stolen-car report")
 
 namespace game {
 

@@ -27,6 +27,11 @@ TEST(CommandLine, OptionsParseAndBadValuesSayWhatIsWrong) {
   EXPECT_EQ(o->scene, "CitySens");
   EXPECT_EQ(o->width, 320);
   EXPECT_EQ(o->report_file, "r.json");
+  EXPECT_EQ(o->start_hour, -1) << "the scene's own clock";
+  auto t = app::parse_options({"--time", "07:05"}, err);
+  ASSERT_TRUE(t) << err;
+  EXPECT_EQ(t->start_hour, 7);
+  EXPECT_EQ(t->start_minute, 5);
 
   struct Case {
     std::vector<std::string> args;
@@ -37,7 +42,9 @@ TEST(CommandLine, OptionsParseAndBadValuesSayWhatIsWrong) {
                         Case{{"--frame-time", "0"}, "--frame-time"},
                         Case{{"--frames", "99999999999999"}, "is too large"},
                         Case{{"--frames", "3000000000"}, "is too large"},
-                        Case{{"--data-dir", ""}, "--data-dir: needs a folder name"}}) {
+                        Case{{"--data-dir", ""}, "--data-dir: needs a folder name"},
+                        Case{{"--time", "24:00"}, "--time"}, Case{{"--time", "12"}, "--time"},
+                        Case{{"--time", "7:60"}, "--time"}, Case{{"--time", "dusk"}, "--time"}}) {
     std::string e;
     EXPECT_FALSE(app::parse_options(c.args, e));
     EXPECT_NE(e.find(c.message), std::string::npos) << e;
@@ -125,7 +132,7 @@ TEST(HeadlessRun, WithTheWatchOnTheReportSaysWhatTheWatchFound) {
   nlohmann::json r = nlohmann::json::parse(in);
   ASSERT_TRUE(r.contains("watch"));
   EXPECT_EQ(r["watch"]["violations"], 0);
-  EXPECT_EQ(r["watch"]["rules"].size(), 11u);
+  EXPECT_EQ(r["watch"]["rules"].size(), 12u);
   EXPECT_TRUE(r["player"].is_object());
   EXPECT_FALSE(r["player"].contains("position")) << "no player in this scene";
 }

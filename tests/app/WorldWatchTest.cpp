@@ -19,6 +19,9 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
+#include "game/environment/LighingPoolingObj.h"
+#include "game/environment/LightPosInfos.h"
+#include "game/environment/SunRotate_Cs.h"
 #include "game/player/Player.h"
 #include "game/population/AIPepolCity.h"
 #include "game/population/CarAiBasic.h"
@@ -504,6 +507,38 @@ TEST_F(Watch, ThePlayerLeftInTheCanalIsCountedOnceEachTimeAndARescueInTimeIsNot)
     EXPECT_EQ(broken("out_of_the_water") - before, s.counted) << s.at.y << " for " << s.seconds;
   }
   EXPECT_NE(first("out_of_the_water").find("still in the canal after 8 s"), std::string::npos);
+}
+
+TEST_F(Watch, APooledLampLightOnByDayOrAwayFromItsLampAtNightIsCountedOnce) {
+  SceneObject* sun_obj = world.create_object("DirectionalLight");
+  sun_obj->set_tag("Sun");
+  auto* sun = sun_obj->add_component<game::SunRotate_Cs>();
+  sun->Speed = 0;
+  SceneObject* pool_obj = world.create_object("LightPooling");
+  pool_obj->set_tag("LightPooling");
+  auto* pool = pool_obj->add_component<game::LighingPoolingObj>();
+  sun->LighingPoolingObj_Beton = pool;
+  SceneObject* light = pool_obj->add_child("PooledLight_0");
+  pool->LightsObjs.push_back(light);
+  SceneObject* head_obj = world.create_object("LampPos");
+  head_obj->set_position({10, 9, 10});
+  auto* head = head_obj->add_component<game::LightPosInfos>();
+  sun->SetClock(12, 0);
+  frames(120);
+  EXPECT_EQ(broken("pooled_lamps_follow_the_clock"), 0) << "by day the pool keeps its light out";
+  light->set_active(true);  // a light left on in daylight
+  frames(120);
+  EXPECT_EQ(broken("pooled_lamps_follow_the_clock"), 1);
+  light->set_active(false);
+  EXPECT_NE(first("pooled_lamps_follow_the_clock").find("by day"), std::string::npos);
+
+  sun->SetClock(22, 0);
+  head->on_became_visible();
+  frames(120);
+  EXPECT_EQ(broken("pooled_lamps_follow_the_clock"), 1) << "at night it stands on the lamp";
+  light->set_position({50, 9, 50});  // moved off its lamp
+  frames(120);
+  EXPECT_EQ(broken("pooled_lamps_follow_the_clock"), 2);
 }
 
 TEST_F(Watch, TheReportNamesEveryRuleWithItsCountAndFirstOccurrence) {

@@ -43,7 +43,7 @@ void camera_on_the_front_left(test::RenderWorld& w) {
 }
 
 TEST(GoldenScene, ACarDentedOnItsFront) {
-  test::check_golden("car_front_dent", [](test::RenderWorld& w) {
+  golden::check_golden("car_front_dent", [](test::RenderWorld& w) {
     street(w);
     std::vector<SceneObject*> front;
     sedan(w, &front);

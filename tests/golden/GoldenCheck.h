@@ -4,6 +4,7 @@
 // rewrite the references after a deliberate change of look.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -13,9 +14,9 @@
 #include "engine/render/Texture.h"
 #include "tests/render/RenderFixture.h"
 
-namespace test {
+namespace golden {
 
-using engine::Texture;
+using test::RenderWorld;
 
 inline constexpr int kWidth = 320, kHeight = 180;
 
@@ -24,7 +25,7 @@ struct Difference {
   double share_off = 0;  // share of pixels with a channel off by more than 24
 };
 
-inline Difference compare(const std::vector<uint8_t>& a, const Texture& ref) {
+inline Difference compare(const std::vector<uint8_t>& a, const engine::Texture& ref) {
   Difference d;
   const auto& b = ref.pixels();
   size_t pixels = a.size() / 4, off = 0;
@@ -63,7 +64,7 @@ inline void check_golden(const std::string& name, const std::function<void(Rende
   ASSERT_TRUE(w.render->read_frame(rgba, width, height));
   ASSERT_EQ(width, kWidth);
   ASSERT_EQ(height, kHeight);
-  auto ref = Texture::load_png(ref_path);
+  auto ref = engine::Texture::load_png(ref_path);
   ASSERT_TRUE(ref) << "missing reference " << ref_path;
   ASSERT_EQ(ref->width(), kWidth);
   ASSERT_EQ(ref->height(), kHeight);
@@ -76,4 +77,4 @@ inline void check_golden(const std::string& name, const std::function<void(Rende
   EXPECT_LE(d.share_off, 0.005) << name << " differs from its reference (see build/golden-out)";
 }
 
-}  // namespace test
+}  // namespace golden

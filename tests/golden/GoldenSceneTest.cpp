@@ -17,7 +17,7 @@
 namespace {
 
 using namespace engine;
-using test::check_golden;
+using golden::check_golden;
 using test::RenderWorld;
 
 // Ground, a row of boxes going away from the camera, the sun and fog.

@@ -106,6 +106,7 @@ struct Program {
   GLint ambient = -1, camera_pos = -1, fog_color = -1, fog_density = -1;
   GLint light_pos = -1, light_dir = -1, light_color = -1;
   GLint emission = -1, environment = -1, gloss = -1;
+  GLint detail_tex = -1, detail_st = -1, detail = -1;
   GLint inv_view_proj = -1, top = -1, horizon = -1, ground = -1;
   GLint scene = -1, lut = -1, lut_size = -1, amount = -1, additive = -1, screen = -1;
   GLint bones = -1;
@@ -131,6 +132,9 @@ struct Program {
     emission = u("u_emission");
     environment = u("u_environment");
     gloss = u("u_gloss");
+    detail_tex = u("u_detail_tex");
+    detail_st = u("u_detail_st");
+    detail = u("u_detail");
     inv_view_proj = u("u_inv_view_proj");
     top = u("u_top");
     horizon = u("u_horizon");
@@ -145,6 +149,7 @@ struct Program {
     glUseProgram(id);
     if (main_tex >= 0) glUniform1i(main_tex, 0);
     if (second_tex >= 0) glUniform1i(second_tex, 1);
+    if (detail_tex >= 0) glUniform1i(detail_tex, 2);
     if (scene >= 0) glUniform1i(scene, 0);
     if (lut >= 0) glUniform1i(lut, 1);
     return true;
@@ -601,6 +606,18 @@ void GlRenderer::State::set_material(Program& p, const Material& m) {
     glActiveTexture(GL_TEXTURE1);
     texture(lm ? lm->texture : nullptr);
     glActiveTexture(GL_TEXTURE0);
+  }
+  if (p.detail >= 0) {
+    const TextureSlot* d = m.texture_slot("_DetailAlbedoMap");
+    const bool has = d && d->texture;
+    glUniform1f(p.detail, has ? 1.0f : 0.0f);
+    if (has) {
+      const Vec4 st3(d->scale, d->offset);
+      glUniform4fv(p.detail_st, 1, glm::value_ptr(st3));
+      glActiveTexture(GL_TEXTURE2);
+      texture(d->texture);
+      glActiveTexture(GL_TEXTURE0);
+    }
   }
   if (p.emission >= 0) {
     const Vec3 e = rgb(m.get_color("_EmissionColor", Color(0, 0, 0, 1)));

@@ -88,6 +88,9 @@ uniform vec4 u_light_color[MAX_LIGHTS];  // rgb x intensity, w: range
 uniform vec3 u_emission;
 uniform vec3 u_environment;
 uniform float u_gloss;
+uniform sampler2D u_detail_tex;  // "_DetailAlbedoMap": 0.5 grey leaves the albedo as it is
+uniform vec4 u_detail_st;        // its uv scale (xy) and offset (zw), over the main uv
+uniform float u_detail;          // 1 when the material has one
 out vec4 o_color;
 #if defined(SKINNED)
 in vec3 v_bound_eye;
@@ -138,6 +141,7 @@ void add_light(int i, vec3 p, vec3 n, vec3 view_dir, inout vec3 diffuse, inout v
 
 void main() {
   vec4 albedo = u_color * texture(u_main_tex, v_uv) * v_color;
+  if (u_detail > 0.5) albedo.rgb *= 2.0 * texture(u_detail_tex, v_uv * u_detail_st.xy + u_detail_st.zw).rgb;
   vec3 rgb;
 #if defined(UNLIT)
   rgb = albedo.rgb;
