@@ -13,6 +13,7 @@
 #include "game/population/AIPepolCity.h"
 #include "game/population/AiControl.h"
 #include "game/utilities/Partner.h"
+#include "game/vehicles/CarDamagedBones.h"
 #include "game/vehicles/CarsInfoController.h"
 
 namespace game {
@@ -434,7 +435,7 @@ void CarAiBasic::CarDeactive() {
   GetLastDriver.reset();
   if (m) AiControl::take_slot(BigCar ? m->BigCarDeactives : m->CarDeactives, &object());
   if (Crashed || CrashedDmg) {
-    call_partner(find_partner(&object(), not_built::CarDamagedBones), "ResetDamage");
+    if (auto* damage = object().get_component<CarDamagedBones>()) damage->Reset();
     CrashedDmg = false;
   }
   SetColors();

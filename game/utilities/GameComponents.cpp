@@ -23,8 +23,10 @@
 #include "game/population/PopulationComponents.h"
 #include "game/utilities/OutOfWorldRecovery.h"
 #include "game/utilities/TimeDestroyObj.h"
+#include "game/utilities/TimerDeactiveObjCs.h"
 #include "game/utilities/TriggerRelay.h"
 #include "game/vehicles/CarController.h"
+#include "game/weapons/Explosions.h"
 #include "game/weapons/Pounch_Hit.h"
 #include "game/weapons/WeaponPickupSpot.h"
 #include "game/weapons/Weapons.h"
@@ -49,6 +51,8 @@ void register_game_components() {
   r.add<Gun_Botom>();
   r.add<WeaponPickupSpot>();
   r.add<TimeDestroyObj>();
+  r.add<TimerDeactiveObjCs>();
+  r.add<Explosions>();
   r.add<TriggerRelay>();
   r.add<VirtualJoyStick>();
   r.add<FootStep>();

@@ -12,8 +12,6 @@
   X(AI_Parstar, "ambulance nurses")                               \
   X(AI_PoliceCar, "police cars")                                  \
   X(AI_PoliceHuman, "police officers")                            \
-  X(CarBoneDmgInfos, "car body damage")                           \
-  X(CarDamagedBones, "car body damage")                           \
   X(DayNightLights_Cs, "the street lights' day and night switch") \
   X(GameMenu, "the in-game menu")                                 \
   X(H_AI_Combat, "mission actors' fist fights")                   \
