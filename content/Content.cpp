@@ -32,6 +32,7 @@ void register_content_components() {
   r.add<LampPointData>();
   r.add<CityMarkerData>();
   r.add<CarRigData>();
+  r.add<CarBoneData>();
   r.add<CharacterRigData>();
   r.add<WeaponData>();
   r.add<EffectData>();

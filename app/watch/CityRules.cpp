@@ -157,10 +157,12 @@ void ParkedCarsStayRule::check(WatchFrame& frame) {
       }
       continue;
     }
-    // Something that drives may have pushed it: it stands where it was left.
+    // Something that drives may have pushed it, or a car blown up near it (or it
+    // blew up itself): it stands where it was left.
     const bool nudged = std::any_of(vehicles.begin(), vehicles.end(), [&](const WatchedVehicle& o) {
-      return o.object != v.object && !parked(o) &&
-             engine::distance(o.object->position(), at) < kNudge;
+      const float d = engine::distance(o.object->position(), at);
+      const bool wreck = o.info && o.info->ThisCarExplosion;
+      return (o.object != v.object && !parked(o) && d < kNudge) || (wreck && d < kBlastReach);
     });
     if (nudged) {
       t.parked_at = at;
