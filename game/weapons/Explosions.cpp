@@ -55,7 +55,7 @@ void Explosions::on_physics_step() {
 
 void Explosions::on_contact_begin(const engine::Contact& c) {
   const float speed = glm::length(c.relative_velocity);
-  if (speed <= kKnock) return;
+  if (speed <= kKnock || NowExpl) return;  // once off, a knock does not make the blast last
   HitPower = speed;
   TimerEx = TimeExplosion;
   engine::log::info("HitPower = " + std::to_string(speed));
