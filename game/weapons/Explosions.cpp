@@ -50,7 +50,9 @@ void Explosions::on_physics_step() {
   TimerEx += dt();
   if (TimerEx < TimeExplosion) return;
   Explos();
-  if (TimerEx >= TimeExplosion + kAfterBlast) world().destroy(this);
+  // The blast lasts its 0.15 s from going off, also when a knock cut the fuse short.
+  blast_time_ += dt();
+  if (blast_time_ >= kAfterBlast) world().destroy(this);
 }
 
 void Explosions::on_contact_begin(const engine::Contact& c) {

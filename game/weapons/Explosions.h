@@ -53,6 +53,7 @@ class Explosions : public engine::Behaviour {
   bool owns(engine::SceneObject& o);
   // Each body, person and car takes the blast once, however many colliders it has.
   std::set<const void*> blasted_;
+  float blast_time_ = 0;  // seconds since it went off
 };
 
 }  // namespace game

@@ -21,10 +21,11 @@ class ExplosionsTest : public DamageFixture {
     burning.damage->ExplosionCar(12);
     frame();
     blast = burning.damage->ExplosionsSc.get();
-    ASSERT_NE(blast, nullptr);
+    ASSERT_TRUE(blast);
   }
   // The fuse is cut short: the blast goes off and finds what stands round it.
   void go_off() {
+    ASSERT_TRUE(blast) << "the fuse still burns";
     blast->TimeExplosion = 0;
     simulate(0.05f);
     ASSERT_TRUE(blast->NowExpl);
@@ -48,7 +49,7 @@ class ExplosionsTest : public DamageFixture {
   }
   Vec3 at_{0, 0.5f, 0};
   DamagedCar burning;
-  game::Explosions* blast = nullptr;
+  engine::Ref<game::Explosions> blast;
   engine::Collider* player_collider = nullptr;
 };
 
@@ -65,6 +66,17 @@ TEST_F(ExplosionsTest, GoingOffWrecksTheCarAndOpensAWideSphere) {
   simulate(0.2f);
   EXPECT_FALSE(held) << "0.15 s after going off the behaviour goes; the effect plays on";
   EXPECT_TRUE(burning.damage->GetInstExplo);
+}
+
+TEST_F(ExplosionsTest, AFuseCutShortLateStillBlastsForItsWholeMoment) {
+  simulate(5);  // five seconds into the fuse
+  burning.damage->on_contact_begin(contact(wall_obj, burning.car.root->position(), 6));
+  simulate(0.05f);
+  ASSERT_TRUE(blast) << "the blast is on";
+  EXPECT_TRUE(blast->NowExpl);
+  EXPECT_TRUE(burning.car.info->ThisCarExplosion);
+  simulate(0.2f);
+  EXPECT_FALSE(blast) << "and over";
 }
 
 TEST_F(ExplosionsTest, ThePlayerDiesWithinFiveMetresAndFartherLosesLessTheFartherHeIs) {
@@ -92,6 +104,7 @@ TEST_F(ExplosionsTest, CarsWithinNineMetresGoOffTooFartherOnesLoseHealth) {
   DamagedCar far_car = make_damaged_car({-9.5f, 0.5f, 0}, 0, "Far");
   DamagedCar outside = make_damaged_car({0, 0.5f, 12}, 0, "Outside");
   DamagedCar wreck = make_damaged_car({0, 0.5f, -5}, 0, "Wreck");
+  wreck.car.root->set_tag("Untagged");
   wreck.damage->ExplosionCar(0);  // blown up already
   simulate(0.2f);
   ASSERT_FALSE(wreck.damage->ExplosionsSc);
