@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "app/DemoDamage.h"
 #include "app/DemoFight.h"
 #include "app/RouteDriver.h"
 #include "engine/core/Log.h"
@@ -79,6 +80,10 @@ class DemoPilot : public engine::Behaviour {
       case Phase::Drive:
         drive(f);
         break;
+      case Phase::Crash:
+        if (!car_ || !crash_.step(world(), *input_, *car_, f))
+          enter(Phase::Fight, f, "the crash is over: getting out");
+        break;
       case Phase::Fight:
         if (!fight_.step(world(), *input_, *player, f)) enter(Phase::Done, f, "the fight is over");
         break;
@@ -88,7 +93,7 @@ class DemoPilot : public engine::Behaviour {
   }
 
  private:
-  enum class Phase { Walk, ToCar, Boarding, Drive, Fight, Done };
+  enum class Phase { Walk, ToCar, Boarding, Drive, Crash, Fight, Done };
   void enter(Phase p, uint64_t f, const char* what) {
     phase_ = p;
     phase_start_ = f;
@@ -226,7 +231,7 @@ class DemoPilot : public engine::Behaviour {
       stopping_ = true;
     } else if (kmh < 0.5f || t > 7200) {
       driver_.release(*input_);
-      enter(Phase::Fight, f, "parked: getting out");
+      enter(Phase::Crash, f, "parked: now into the side of the street");
     }
   }
 
@@ -279,7 +284,9 @@ class DemoPilot : public engine::Behaviour {
   bool turning_ = false;
   RouteDriver driver_;     // round the block, once seated
   bool stopping_ = false;  // the drive is over: braking to a stop
-  DemoFight fight_;        // once parked
+  DemoFight fight_;        // once the crash is over
+ public:
+  DemoDamage crash_;  // once parked
 };
 
 // A body lies on the ground: a figure (it has hips) in the bodies' layer that is no living
@@ -300,13 +307,13 @@ int bodies_lying(engine::World& world) {
 }  // namespace
 
 std::string DemoSummary::line() const {
-  char buf[320];
+  char buf[352];
   std::snprintf(buf, sizeof buf,
                 "demo: walked %.1f m, drove %.1f m, %d frames, median frame %.3f ms, %d "
                 "screenshots; in view at the pictures: %d traffic cars, %d pedestrians; shots "
-                "%d, hits %d, bodies %d",
+                "%d, hits %d, bodies %d, cars damaged %d",
                 walked_m, driven_m, frames, median_frame_ms, screenshots, cars_in_view,
-                pedestrians_in_view, shots, hits, bodies);
+                pedestrians_in_view, shots, hits, bodies, cars_damaged);
   return watch.empty() ? std::string(buf) : std::string(buf) + "; watch: " + watch;
 }
 
@@ -316,7 +323,7 @@ void start_demo(engine::World& world, const std::string& shots_dir) {
   if (ec) engine::log::error("demo: cannot make the screenshot folder " + shots_dir);
   engine::SceneObject* pilot = world.create_object("DemoPilot");
   world.keep_across_loads(pilot);
-  pilot->add_component<DemoPilot>();
+  pilot->add_component<DemoPilot>()->crash_.set_picture(shots_dir + "/demo-crash.png");
   auto* render = world.system<engine::RenderSystem>();
   if (!render || !render->gl_available()) {
     engine::log::warn("demo: no GL context, so no screenshots");
@@ -330,6 +337,15 @@ void start_demo(engine::World& world, const std::string& shots_dir) {
   engine::log::info("demo: screenshots go to " + shots_dir);
 }
 
+namespace {
+
+bool render_ok(engine::World& world) {
+  auto* render = world.system<engine::RenderSystem>();
+  return render && render->gl_available();
+}
+
+}  // namespace
+
 DemoSummary finish_demo(engine::World& world, double median_frame_ms) {
   DemoSummary s;
   s.frames = static_cast<int>(world.time().frame_count);
@@ -340,10 +356,12 @@ DemoSummary finish_demo(engine::World& world, double median_frame_ms) {
       s.driven_m = p->driven_m;
       s.cars_in_view = p->cars_in_view;
       s.pedestrians_in_view = p->pedestrians_in_view;
+      if (p->crash_.picture_taken() && render_ok(world)) ++s.screenshots;
     }
   s.shots = static_cast<int>(world.metrics().get("weapons.shots"));
   s.hits = static_cast<int>(world.metrics().get("weapons.hits"));
   s.bodies = bodies_lying(world);
+  s.cars_damaged = cars_damaged(world);
   auto* render = world.system<engine::RenderSystem>();
   if (render && render->gl_available())
     for (int f : kShotFrames)

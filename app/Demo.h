@@ -24,14 +24,16 @@ struct DemoSummary {
   // frames the pictures are taken at.
   int cars_in_view = 0;
   int pedestrians_in_view = 0;
-  int shots = 0;      // shots fired in the whole run (the run report's "weapons.shots")
-  int hits = 0;       // of them, those that struck a person ("weapons.hits")
-  int bodies = 0;     // dead bodies lying in the world when the run ends
-  std::string watch;  // what the world watch found ("no violations", or each broken rule)
+  int shots = 0;         // shots fired in the whole run (the run report's "weapons.shots")
+  int hits = 0;          // of them, those that struck a person ("weapons.hits")
+  int bodies = 0;        // dead bodies lying in the world when the run ends
+  int cars_damaged = 0;  // cars whose body health is below 100 when the run ends
+  std::string watch;     // what the world watch found ("no violations", or each broken rule)
   std::string line() const;
 };
 
-// A minute on foot, a drive round the block, then a gunfight on the empty land at the city's edge.
+// A minute on foot, a drive round the block, a crash at the kerb, then a gunfight on the empty land
+// at the city's edge.
 inline constexpr int kDemoFrames = 13800;
 
 // Adds the demo's autopilot to a world whose play scene is loaded, and asks

@@ -25,8 +25,8 @@ engine::LayerMask busy_door() {
   return of({layer::Vehicles, layer::Buildings, layer::Props});
 }
 engine::LayerMask car_damage_ignore() {
-  return of({layer::PathPoints, layer::CameraRig, layer::Pedestrians, layer::Bodies,
-             layer::PartsOfCar});
+  return of(
+      {layer::PathPoints, layer::CameraRig, layer::Pedestrians, layer::Bodies, layer::PartsOfCar});
 }
 engine::LayerMask people_hit() {
   return of({layer::Vehicles, layer::Props});

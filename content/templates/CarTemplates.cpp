@@ -71,8 +71,8 @@ CarGlass add_glass(SceneObject* cabin, Vec3 size, bool two_a_side) {
     for (int i = 0; i < panes; ++i) {
       const float x = (side == 0 ? -1 : 1) * (size.x * 0.5f + kPane * 0.5f);
       const float z = two_a_side ? (i == 0 ? 1 : -1) * size.z * 0.24f : 0;
-      SceneObject* pane =
-          child(cabin, std::string("Glass_") + (side == 0 ? "L" : "R") + std::to_string(i), {x, 0, z});
+      SceneObject* pane = child(
+          cabin, std::string("Glass_") + (side == 0 ? "L" : "R") + std::to_string(i), {x, 0, z});
       parts::box_visual(pane, {kPane, size.y * 0.75f, pane_z}, {}, kGlass);
       g.side[side][i] = pane;
     }
@@ -133,11 +133,17 @@ void add_damage_bones(SceneObject* root, CarRigData* rig, const CarSpec& s, floa
       {{0, mid_y, -hl}, in_z, {glass.back, find("BrakeLight")}, bumper_r},
       {{front_x, mid_y, -hl}, in_z, {find("BackLight_R")}},
       {{-hw, mid_y, side_z}, in_x, {glass.side[0][0]}, nullptr, "Door_FL_Bone"},
-      {{-hw, mid_y, -side_z}, in_x, {glass.side[0][1] ? glass.side[0][1] : glass.side[0][0]},
-       nullptr, "Door_BL_Bone"},
+      {{-hw, mid_y, -side_z},
+       in_x,
+       {glass.side[0][1] ? glass.side[0][1] : glass.side[0][0]},
+       nullptr,
+       "Door_BL_Bone"},
       {{hw, mid_y, side_z}, -in_x, {glass.side[1][0]}, nullptr, "Door_FR_Bone"},
-      {{hw, mid_y, -side_z}, -in_x, {glass.side[1][1] ? glass.side[1][1] : glass.side[1][0]},
-       nullptr, "Door_BR_Bone"},
+      {{hw, mid_y, -side_z},
+       -in_x,
+       {glass.side[1][1] ? glass.side[1][1] : glass.side[1][0]},
+       nullptr,
+       "Door_BR_Bone"},
       {{0, roof_y, cabin_z + cabin_half * 0.5f}, down, {}},
       {{0, roof_y, cabin_z - cabin_half * 0.5f}, down, {}},
   };
@@ -250,10 +256,10 @@ SceneObject* build_car(engine::World& w, const CarSpec& s) {
     parts::audio_source(hinge, "door_open");
     rig->DoorsMainBones.push_back(hinge);
     // The post the door hangs on: a loose door swings on it, and a torn one takes it along.
-    door_posts.push_back(panel_part(root, std::string("DoorPost_") + kDoor[i],
-                                    {side * (hw + 0.03f), floor_y + s.body.y * 0.5f,
-                                     z + hl * 0.22f + 0.06f},
-                                    {0.06f, s.body.y * 0.9f, 0.12f}, s.colour));
+    door_posts.push_back(
+        panel_part(root, std::string("DoorPost_") + kDoor[i],
+                   {side * (hw + 0.03f), floor_y + s.body.y * 0.5f, z + hl * 0.22f + 0.06f},
+                   {0.06f, s.body.y * 0.9f, 0.12f}, s.colour));
   }
   // Seat markers stand a cushion's height above the car's floor; a figure seated there has
   // its feet on the floor, so that his head stays under the roof.
@@ -313,12 +319,13 @@ SceneObject* build_car(engine::World& w, const CarSpec& s) {
   rig->SensorColl = sensor;
   rig->SetcenterOfMassTrans = child(root, "SetcenterOfMassTrans", {0, floor_y, 0});
 
-  // Bumpers: they fall off a hard knock.
-  const Vec3 bumper{s.body.x * 0.96f, 0.25f, 0.12f};
+  // Bumpers: they fall off a hard knock. They stand 2 cm proud of the body, so that the car
+  // is as long as before.
+  const Vec3 bumper{s.body.x * 0.96f, 0.25f, 0.14f};
   SceneObject* bumper_f =
-      panel_part(root, "Bumper_F", {0, floor_y + 0.15f, hl + 0.06f}, bumper, kBumper);
+      panel_part(root, "Bumper_F", {0, floor_y + 0.15f, hl - 0.05f}, bumper, kBumper);
   SceneObject* bumper_r =
-      panel_part(root, "Bumper_R", {0, floor_y + 0.15f, -hl - 0.06f}, bumper, kBumper);
+      panel_part(root, "Bumper_R", {0, floor_y + 0.15f, -hl + 0.05f}, bumper, kBumper);
   add_damage_bones(root, rig, s, floor_y, cabin, glass, bumper_f, bumper_r, door_posts);
 
   if (s.traffic) {

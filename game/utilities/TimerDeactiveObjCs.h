@@ -10,9 +10,9 @@ namespace game {
 class TimerDeactiveObjCs : public engine::Behaviour {
   ENGINE_COMPONENT(TimerDeactiveObjCs)
  public:
-  float TimeDeactive = 20;       // seconds before the object is hidden
-  float Timer = 0;               // seconds so far; never reset
-  bool forCarDmgObjs = false;    // a car part: it goes back under BoneDmgObj
+  float TimeDeactive = 20;                      // seconds before the object is hidden
+  float Timer = 0;                              // seconds so far; never reset
+  bool forCarDmgObjs = false;                   // a car part: it goes back under BoneDmgObj
   engine::Ref<engine::SceneObject> BoneDmgObj;  // the bone the part fell from
 
   // A part knocked off a car: hidden after `GetTime` seconds, back under `GetBone`.

@@ -14,9 +14,9 @@ using engine::SceneObject;
 
 namespace {
 
-constexpr float kPartLies = 10;                // seconds a fallen part lies in the street
-constexpr float kPartMass = 10;                // kg of a fallen panel
-constexpr float kDoorMass = 20;                // kg of a loose door
+constexpr float kPartLies = 10;                     // seconds a fallen part lies in the street
+constexpr float kPartMass = 10;                     // kg of a fallen panel
+constexpr float kDoorMass = 20;                     // kg of a loose door
 constexpr engine::JointLimits kDoorSwing{-45, 90};  // degrees a loose door swings
 
 void remove_component(engine::World& w, engine::Component* c) {

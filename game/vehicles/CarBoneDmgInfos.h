@@ -22,19 +22,19 @@ class CarBoneDmgInfos : public engine::Behaviour {
   using ObjRef = engine::Ref<engine::SceneObject>;
   using ObjList = std::vector<ObjRef>;
 
-  ObjList ObjRemoves;                       // hidden when the bone is hit (glass, lamps)
-  ObjList AddRbObjs;                        // parts that fall off
+  ObjList ObjRemoves;                        // hidden when the bone is hit (glass, lamps)
+  ObjList AddRbObjs;                         // parts that fall off
   std::vector<float> NeedPowerForAddRbObjs;  // hit power each part needs to fall off
-  float GetHitPower = 0;                    // hit power of the last hit
-  std::vector<engine::Vec3> fristPosRbObj;  // parts' local positions at start
-  std::vector<engine::Quat> fristRotRbObj;  // parts' local rotations at start
-  ObjList Fritparents;                      // parts' parents at start
-  ObjList DoorsOpn;                         // doors that can swing loose
-  ObjList DoorsJoined;                      // the body part each door hangs on, same order
-  int rndDoor = 0;                          // the door drawn by the last OpenDoors
-  engine::Ref<engine::RigidBody> rb;        // the body the last loose door got
-  engine::Ref<engine::RigidBody> rbJoin;    // the body its body part got
-  engine::Ref<engine::HingeJoint> hj;       // its hinge
+  float GetHitPower = 0;                     // hit power of the last hit
+  std::vector<engine::Vec3> fristPosRbObj;   // parts' local positions at start
+  std::vector<engine::Quat> fristRotRbObj;   // parts' local rotations at start
+  ObjList Fritparents;                       // parts' parents at start
+  ObjList DoorsOpn;                          // doors that can swing loose
+  ObjList DoorsJoined;                       // the body part each door hangs on, same order
+  int rndDoor = 0;                           // the door drawn by the last OpenDoors
+  engine::Ref<engine::RigidBody> rb;         // the body the last loose door got
+  engine::Ref<engine::RigidBody> rbJoin;     // the body its body part got
+  engine::Ref<engine::HingeJoint> hj;        // its hinge
 
   // Hides the glass and lamps, and drops the parts the last hit was hard enough for.
   void ObjRemover();

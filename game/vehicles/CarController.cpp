@@ -15,9 +15,9 @@
 #include "game/vehicles/CarDoorsInfo.h"
 #include "game/vehicles/CarParts.h"
 #include "game/vehicles/CarsInfoController.h"
+#include "game/vehicles/ChairPosCar_Info.h"
 #include "game/vehicles/DamageCars.h"
 #include "game/vehicles/DoorGetHit.h"
-#include "game/vehicles/ChairPosCar_Info.h"
 #include "game/vehicles/PathEnterCar.h"
 
 namespace game {

@@ -31,6 +31,7 @@ constexpr float kKnockPower = 5;          // hit power that sets a burning car o
 constexpr float kKnockHealth = 8;         // ... while its health is below this
 const Vec3 kSmokeAt{0, 0, 1.5f};          // local position of the engine smoke
 constexpr float kFireAhead = 1.2f;        // metres of the fire ahead of the driver's seat
+constexpr double kSameCrash = 0.25;       // seconds within which touches of one thing are one hit
 
 enum Effect { kSmoke = 0, kFire = 1, kExplosion = 2 };
 
@@ -94,6 +95,13 @@ void CarDamagedBones::on_contact_begin(const engine::Contact& c) {
   if (Explosions* pending = ExplosionsSc.get()) pending->on_contact_begin(c);
   if (!Visible) return;
   hitBullet = c.object->compare_tag("Bullet");
+  // One crash touches with several of the car's colliders at once (body, bumper, doors):
+  // it is one hit.
+  const SceneObject* other = c.root ? c.root : c.object;
+  const double now = time().time;
+  if (other == last_hit_by_ && now - last_hit_at_ < kSameCrash) return;
+  last_hit_by_ = other;
+  last_hit_at_ = now;
   if (!ignores(c)) dent(c);
   crash_effect(c);
 }
@@ -101,8 +109,9 @@ void CarDamagedBones::on_contact_begin(const engine::Contact& c) {
 bool CarDamagedBones::ignores(const engine::Contact& c) const {
   const SceneObject* other = c.body ? &c.body->object() : c.object;
   return tagged_any(c.object, {"CarDmgObj", "PepDead"}) ||
-         tagged_any(other, {"Player", "FootStep"}) || tagged_any(c.object, {"Player", "FootStep"}) ||
-         IngoreLy.contains(other->layer()) || IngoreLy.contains(c.object->layer());
+         tagged_any(other, {"Player", "FootStep"}) ||
+         tagged_any(c.object, {"Player", "FootStep"}) || IngoreLy.contains(other->layer()) ||
+         IngoreLy.contains(c.object->layer());
 }
 
 void CarDamagedBones::dent(const engine::Contact& c) {
@@ -198,8 +207,8 @@ Vec3 CarDamagedBones::PosInstFireSmook() const {
 }
 
 void CarDamagedBones::SetExplosion(float SetTime) {
-  if (engine::ParticleSystem* smoke = ParticlesDmg.size() > kSmoke ? ParticlesDmg[kSmoke].get()
-                                                                    : nullptr)
+  if (engine::ParticleSystem* smoke =
+          ParticlesDmg.size() > kSmoke ? ParticlesDmg[kSmoke].get() : nullptr)
     smoke->stop();
   PlayParticle(kFire);
   ExplosionCar(SetTime);

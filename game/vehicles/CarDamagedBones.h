@@ -37,25 +37,25 @@ class CarDamagedBones : public engine::Behaviour {
   float Health = 100;  // the car's health
   // The car's own effects once made: 0 smoke, 1 fire, 2 explosion.
   std::vector<engine::Ref<engine::ParticleSystem>> ParticlesDmg{3};
-  float DisNeed = 1.2f;                 // metres: bones this near a contact are dented
-  engine::Vec3 GetPointHit{0, 0, 0};    // the last contact point
-  float ResistanceBody = 0.5f;          // m/s of contact speed per point of hit power
-  float MinDmgPower = 30;               // hit power above which a door swings loose
-  float MaxDmgBones = 40;               // local z beyond which a bone is dented no more
-  float MaxHitPower = 15;               // largest dent of one hit (bone units)
-  float HitPower = 0;                   // the last hit's power
-  float RndX = 0.05f;                   // sideways scatter bounds of a dent (bone units)
+  float DisNeed = 1.2f;               // metres: bones this near a contact are dented
+  engine::Vec3 GetPointHit{0, 0, 0};  // the last contact point
+  float ResistanceBody = 0.5f;        // m/s of contact speed per point of hit power
+  float MinDmgPower = 30;             // hit power above which a door swings loose
+  float MaxDmgBones = 40;             // local z beyond which a bone is dented no more
+  float MaxHitPower = 15;             // largest dent of one hit (bone units)
+  float HitPower = 0;                 // the last hit's power
+  float RndX = 0.05f;                 // sideways scatter bounds of a dent (bone units)
   float RndZ = 0.3f;
-  bool Player = false;                  // the player drives the car
-  ObjRef carContollerPlayer;            // the cars object (tag "CarsController")
+  bool Player = false;                          // the player drives the car
+  ObjRef carContollerPlayer;                    // the cars object (tag "CarsController")
   engine::Ref<CarController> carControlScript;  // its driving model; effect templates on it
   std::vector<engine::Vec3> fristPosBones;      // bones' local positions at start
-  float findRndX = 0;                   // scatter drawn for the last dent
+  float findRndX = 0;                           // scatter drawn for the last dent
   float findRndZ = 0;
-  ObjRef HitSparcSounds;                // crash spark-and-sound template
+  ObjRef HitSparcSounds;                                      // crash spark-and-sound template
   std::vector<std::shared_ptr<engine::AudioClip>> HitSounds;  // crash clips
-  bool hitBullet = false;               // the last contact was a bullet
-  engine::LayerMask IngoreLy{0};        // contacts with objects on these layers do nothing
+  bool hitBullet = false;                                     // the last contact was a bullet
+  engine::LayerMask IngoreLy{0};         // contacts with objects on these layers do nothing
   engine::Ref<Explosions> ExplosionsSc;  // the pending explosion's behaviour
   ObjRef GetInstExplo;                   // the explosion object, once made
   bool Visible = false;                  // on screen: only then does a contact dent
@@ -91,6 +91,8 @@ class CarDamagedBones : public engine::Behaviour {
   void crash_effect(const engine::Contact& c);
   engine::ParticleSystem* effect(int index, engine::Vec3 local);
   bool recorded_ = false;
+  const engine::SceneObject* last_hit_by_ = nullptr;  // what the car last hit, and when
+  double last_hit_at_ = -1;
 };
 
 }  // namespace game

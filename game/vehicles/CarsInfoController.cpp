@@ -617,8 +617,7 @@ void CarsInfoController::ExplosionCar() {
   if (engine::AudioSource* s = AudioSrc.get()) s->stop();
   CanChangeColor = true;
   SetColors({0, 0, 0, 1}, true);
-  for (auto* bone : object().get_components_in_children<CarBoneDmgInfos>(true))
-    bone->ExploRbObjs();
+  for (auto* bone : object().get_components_in_children<CarBoneDmgInfos>(true)) bone->ExploRbObjs();
   if (InCar)
     if (Player* p = player()) p->Health = 0;
   if (SceneObject* s = AmbShadow_AI.get()) s->set_active(false);

@@ -13,9 +13,9 @@ using engine::SceneObject;
 
 namespace {
 
-constexpr int kHitDamage = 5;             // health each call takes
-constexpr float kSwapSpeed = 50;          // km/h above which parts turn damaged
-constexpr int kDropBelow = 40;            // health under which the first damaged part drops
+constexpr int kHitDamage = 5;     // health each call takes
+constexpr float kSwapSpeed = 50;  // km/h above which parts turn damaged
+constexpr int kDropBelow = 40;    // health under which the first damaged part drops
 constexpr engine::JointLimits kDoorSwing{-45, 90};  // degrees a loose door swings
 
 engine::RigidBody* body_of(SceneObject& o) {

@@ -98,8 +98,8 @@ void Explosions::on_trigger_enter(const engine::TriggerEvent& e) {
   if (auto* walker = o.get_component_in_parent<AIPepolCity>();
       walker && walker->object().compare_tag("Pepol_AI"))
     walker->dead = true;
-  if (SceneObject* officer = &o; officer->root()->compare_tag("AI_HPolice") ||
-                                 officer->compare_tag("AI_HPolice")) {
+  if (SceneObject* officer = &o;
+      officer->root()->compare_tag("AI_HPolice") || officer->compare_tag("AI_HPolice")) {
     SceneObject* who = officer->compare_tag("AI_HPolice") ? officer : officer->root();
     if (blasted_.insert(who).second)
       set_partner_field(find_partner(who, not_built::AI_PoliceHuman), "Health", 0);

@@ -25,16 +25,16 @@ class Explosions : public engine::Behaviour {
   ENGINE_COMPONENT(Explosions)
  public:
   float TimeExplosion = -1;  // seconds until it goes off; 0 at once; negative never by timer
-  engine::Ref<engine::ParticleSystem> ExploParticle;      // the flash and the fire ball
-  engine::Ref<CarsInfoController> CarsInfoControllerSc;   // the car that explodes
-  float TimerEx = 0;                                      // seconds since armed
-  bool NowExpl = false;                                   // the blast is on
-  bool ExplosionDowne = false;                            // the car has been wrecked
-  engine::Ref<engine::SphereCollider> ExplosionMoj;       // the blast sphere
-  engine::Ref<engine::RigidBody> getOtherRbForce;         // the body thrown last
-  float HealthDec = 0;                                    // the last damage worked out
-  engine::Ref<Player> PlayerSc;                           // the player, once blasted
-  float HitPower = 0;                                     // m/s of the last knock
+  engine::Ref<engine::ParticleSystem> ExploParticle;     // the flash and the fire ball
+  engine::Ref<CarsInfoController> CarsInfoControllerSc;  // the car that explodes
+  float TimerEx = 0;                                     // seconds since armed
+  bool NowExpl = false;                                  // the blast is on
+  bool ExplosionDowne = false;                           // the car has been wrecked
+  engine::Ref<engine::SphereCollider> ExplosionMoj;      // the blast sphere
+  engine::Ref<engine::RigidBody> getOtherRbForce;        // the body thrown last
+  float HealthDec = 0;                                   // the last damage worked out
+  engine::Ref<Player> PlayerSc;                          // the player, once blasted
+  float HitPower = 0;                                    // m/s of the last knock
 
   // Sets it off: the effect, the sound, the wreck and the blast sphere.
   void Explos();

@@ -30,8 +30,8 @@ class CarDamagedBonesTest : public DamageFixture {
 
 TEST_F(CarDamagedBonesTest, AContactDentsTheBonesNearItByItsPowerCappedAndCostsHealthPerBone) {
   struct Case {
-    float speed;    // m/s, power with a resistance of 1
-    float dent;     // centimetres each near bone goes in
+    float speed;  // m/s, power with a resistance of 1
+    float dent;   // centimetres each near bone goes in
   };
   for (const Case& c : {Case{8, 8}, Case{14.9f, 14.9f}, Case{30, 15}}) {
     d.damage->Reset();

@@ -46,12 +46,11 @@ class DamageFixture : public CarFixture {
       Vec3 at, inward;
     };
     const Vec3 in_x{1, 0, 0}, in_z{0, 0, 1}, down{0, -1, 0};
-    const Spot spots[12] = {{{-0.7f, 0.6f, 2.1f}, -in_z}, {{0, 0.6f, 2.1f}, -in_z},
-                            {{0.7f, 0.6f, 2.1f}, -in_z},  {{-0.7f, 0.6f, -2.1f}, in_z},
-                            {{0, 0.6f, -2.1f}, in_z},     {{0.7f, 0.6f, -2.1f}, in_z},
-                            {{-0.9f, 0.6f, 1}, in_x},     {{-0.9f, 0.6f, -1}, in_x},
-                            {{0.9f, 0.6f, 1}, -in_x},     {{0.9f, 0.6f, -1}, -in_x},
-                            {{0, 1.0f, 0.5f}, down},      {{0, 1.0f, -0.5f}, down}};
+    const Spot spots[12] = {
+        {{-0.7f, 0.6f, 2.1f}, -in_z}, {{0, 0.6f, 2.1f}, -in_z},  {{0.7f, 0.6f, 2.1f}, -in_z},
+        {{-0.7f, 0.6f, -2.1f}, in_z}, {{0, 0.6f, -2.1f}, in_z},  {{0.7f, 0.6f, -2.1f}, in_z},
+        {{-0.9f, 0.6f, 1}, in_x},     {{-0.9f, 0.6f, -1}, in_x}, {{0.9f, 0.6f, 1}, -in_x},
+        {{0.9f, 0.6f, -1}, -in_x},    {{0, 1.0f, 0.5f}, down},   {{0, 1.0f, -0.5f}, down}};
     d.damage = d.car.root->add_component<game::CarDamagedBones>();
     for (int i = 0; i < 12; ++i) {
       SceneObject* socket = holder->add_child("DmgSocket." + std::to_string(i));

@@ -137,7 +137,9 @@ TEST_F(CarDamageScenario, RammingAWallDentsTheFrontSmokesBurnsAndExplodesWithThe
     back_off();
     ram();
   }
-  if (damage->Health > 10) EXPECT_TRUE(playing(0)) << "below 30 the engine smokes";
+  if (damage->Health > 10) {
+    EXPECT_TRUE(playing(0)) << "below 30 the engine smokes";
+  }
 
   const int runs = ram_until_burning();
   ASSERT_TRUE(damage->GetInstExplo) << "ramming on sets it on fire";
@@ -166,9 +168,8 @@ TEST_F(CarDamageScenario, TheBlastHurtsThePlayerWhoGotOutAndSetsOffTheCarParkedB
   // The player gets out and walks away from the burning car, back along the street.
   leave();
   script("+1 joystick MoveJoy 0 -1");
-  ASSERT_TRUE(run_until(6, [&] {
-    return flat_distance(player_obj->position(), car_obj->position()) > 6.5f;
-  }));
+  ASSERT_TRUE(run_until(
+      6, [&] { return flat_distance(player_obj->position(), car_obj->position()) > 6.5f; }));
   script("+1 joystick MoveJoy 0 0");
   simulate(1);  // he stops and stands
   ASSERT_FALSE(car->ThisCarExplosion) << "the fuse still burns";
@@ -204,9 +205,9 @@ TEST_F(CarDamageScenario, TheBlastHurtsThePlayerWhoGotOutAndSetsOffTheCarParkedB
   EXPECT_GT(player->Health, 0) << "and alive";
   EXPECT_TRUE(near_info->ThisCarExplosion) << "the car parked 6 m away goes off too";
   EXPECT_EQ(near_car->Health, 0);
-  EXPECT_NEAR(far_car->Health, 100 - std::nearbyint(100 - 10 * engine::distance(
-                                                          far_car->object().position(), blast_at)),
-              1)
+  EXPECT_NEAR(
+      far_car->Health,
+      100 - std::nearbyint(100 - 10 * engine::distance(far_car->object().position(), blast_at)), 1)
       << "the car 9.4 m away only loses health";
   EXPECT_FALSE(far_car->object().get_component<game::CarsInfoController>()->ThisCarExplosion);
   EXPECT_EQ(watch->total_violations(), 0) << watch->summary();
