@@ -25,8 +25,9 @@ engine::LayerMask busy_door() {
   return of({layer::Vehicles, layer::Buildings, layer::Props});
 }
 engine::LayerMask car_damage_ignore() {
-  return of(
-      {layer::PathPoints, layer::CameraRig, layer::Pedestrians, layer::Bodies, layer::PartsOfCar});
+  // The street under it too: a body that scrapes the road in a slide is not crashing.
+  return of({layer::Ground, layer::PathPoints, layer::CameraRig, layer::Pedestrians, layer::Bodies,
+             layer::PartsOfCar});
 }
 engine::LayerMask people_hit() {
   return of({layer::Vehicles, layer::Props});

@@ -31,7 +31,7 @@ constexpr float kKnockPower = 5;          // hit power that sets a burning car o
 constexpr float kKnockHealth = 8;         // ... while its health is below this
 const Vec3 kSmokeAt{0, 0, 1.5f};          // local position of the engine smoke
 constexpr float kFireAhead = 1.2f;        // metres of the fire ahead of the driver's seat
-constexpr double kSameCrash = 0.25;       // seconds within which touches of one thing are one hit
+constexpr double kSameCrash = 0.1;        // seconds within which touches of one thing are one hit
 
 enum Effect { kSmoke = 0, kFire = 1, kExplosion = 2 };
 
@@ -243,6 +243,7 @@ void CarDamagedBones::ExplosionCar(float SetExTime) {
 void CarDamagedBones::Reset() {
   record_bones();
   Health = 100;
+  last_hit_by_ = nullptr;
   for (size_t i = 0; i < Bones.size() && i < fristPosBones.size(); ++i)
     if (SceneObject* bone = Bones[i].get()) {
       bone->set_local_position(fristPosBones[i]);

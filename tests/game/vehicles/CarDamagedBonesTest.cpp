@@ -16,8 +16,10 @@ namespace {
 class CarDamagedBonesTest : public DamageFixture {
  protected:
   void SetUp() override { d = make_damaged_car({0, 0.5f, 0}); }
-  // A head-on knock at the front left corner.
+  // A head-on knock at the front left corner, a moment after the last one (touches of one
+  // thing within a tenth of a second are one hit).
   void knock(float speed, SceneObject* by = nullptr) {
+    simulate(0.15f);
     d.damage->on_contact_begin(
         contact(by ? by : wall_obj, d.car.root->transform_point(front_left()), speed));
   }
@@ -220,6 +222,7 @@ TEST_F(CarDamagedBonesTest, AHardSideHitSwingsADoorLooseAndAKnockTearsItOff) {
   const Vec3 side = d.car.root->transform_point({-0.95f, 0.6f, 1});
   d.damage->on_contact_begin(contact(wall_obj, side, 15));  // power 15: not above 20
   EXPECT_EQ(hinge->get_component<engine::HingeJoint>(), nullptr);
+  simulate(0.15f);
   d.damage->on_contact_begin(contact(wall_obj, side, 25));
   auto* joint = hinge->get_component<engine::HingeJoint>();
   ASSERT_NE(joint, nullptr) << "the door swings loose";
