@@ -198,6 +198,9 @@ void TrafficMovesRule::check(WatchFrame& frame) {
     else
       obstacles.push_back(v.object);
   }
+  // A driver out in the road looking at the damage a crash did to his car is part of the crash.
+  for (const game::AIPepolCity* p : frame.world.find_components<game::AIPepolCity>())
+    if (p->GetAction == "WatchHitPoint" && p->CarDmgPoint) obstacles.push_back(&p->object());
   const SceneObject* player = frame.player_object();
   const Vec3 player_at = player ? player->position() : Vec3(0);
   for (Car& c : traffic) {

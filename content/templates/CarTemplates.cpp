@@ -79,14 +79,14 @@ CarGlass add_glass(SceneObject* cabin, Vec3 size, bool two_a_side) {
   return g;
 }
 
-// A panel that can fall off: its own box and look, on the car's layer.
+// A panel that can fall off, on the car's layer. While on the car the body's own box
+// covers it; it gets a box of its own when it falls.
 SceneObject* panel_part(SceneObject* parent, const std::string& name, Vec3 at, Vec3 size,
                         Color colour) {
   SceneObject* p = child(parent, name, at);
   p->set_tag("CollObj");
   p->set_layer(layer::Vehicles);
   parts::box_visual(p, size, {}, colour);
-  parts::box_collider(p, size);
   return p;
 }
 

@@ -3,8 +3,11 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/HingeJoint.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/utilities/TimerDeactiveObjCs.h"
 #include "game/vehicles/DoorGetHit.h"
 
@@ -24,6 +27,16 @@ void remove_component(engine::World& w, engine::Component* c) {
 }
 
 }  // namespace
+
+void give_loose_part_shape(SceneObject& part) {
+  if (part.get_component<engine::Collider>()) return;
+  auto* r = part.get_component<engine::MeshRenderer>();
+  if (!r || !r->mesh) return;
+  const engine::Bounds b = r->mesh->bounds();
+  auto* box = part.add_component<engine::BoxCollider>();
+  box->set_size(b.size());
+  box->set_center(b.center());
+}
 
 void CarBoneDmgInfos::on_first_frame() {
   record_start();
@@ -72,6 +85,7 @@ void CarBoneDmgInfos::ObjRemover() {
 
 void CarBoneDmgInfos::drop_part(SceneObject& part, bool to_parts_layer) {
   part.set_parent(nullptr);
+  give_loose_part_shape(part);
   part.add_component<engine::RigidBody>()->set_mass(kPartMass);
   if (to_parts_layer)
     if (int layer = world().layers().name_to_layer("PartsOfCar"); layer >= 0)

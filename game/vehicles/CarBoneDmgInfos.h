@@ -64,4 +64,8 @@ class CarBoneDmgInfos : public engine::Behaviour {
   std::vector<Pose> door_start_, joined_start_;
 };
 
+// A part that comes loose without a shape of its own gets a box round its mesh, so that it
+// lands in the street instead of falling through it.
+void give_loose_part_shape(engine::SceneObject& part);
+
 }  // namespace game

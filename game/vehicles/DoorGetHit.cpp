@@ -1,5 +1,7 @@
 #include "game/vehicles/DoorGetHit.h"
 
+#include "game/vehicles/CarBoneDmgInfos.h"
+
 #include "engine/core/Fields.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
@@ -35,6 +37,7 @@ void DoorGetHit::tear_off() {
       body->set_use_gravity(true);
     }
     joined->set_parent(nullptr);
+    give_loose_part_shape(*joined);
   }
   if (engine::RigidBody* body = rb.get()) body->set_constraints(engine::kFreezeNone);
   object().set_parent(nullptr);
