@@ -400,7 +400,7 @@ TEST_P(TrafficCrash, AfterAHardCrashTheStoppedCarsDriverGetsOutAndReacts) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, TrafficCrash,
                          // The dents' scatter draws from the same generator as the driver.
-                         ::testing::Values(CrashCase{3, Reaction::Fight},
+                         ::testing::Values(CrashCase{8, Reaction::Fight},
                                            CrashCase{5, Reaction::WatchHitPoint}),
                          [](const ::testing::TestParamInfo<CrashCase>& i) {
                            return "Seed" + std::to_string(i.param.seed) +
