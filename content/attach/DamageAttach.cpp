@@ -19,7 +19,7 @@ constexpr float kResistanceBody = 0.5f;  // m/s of contact speed per point of po
 constexpr float kDisNeed = 1.2f;         // metres round the contact that dent
 constexpr float kMaxHitPower = 10;       // centimetres of the deepest dent of one hit
 constexpr float kMaxDmgBones = 60;       // centimetres a bone goes in at most (seven hard hits)
-constexpr float kMinDmgPower = 20;       // power of a side hit that swings a door loose
+constexpr float kMinDmgPower = 30;       // power of a side hit that swings a door loose (54 km/h)
 
 }  // namespace
 
