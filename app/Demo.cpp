@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "app/DemoDamage.h"
 #include "app/DemoFight.h"
 #include "app/DemoProps.h"
 #include "app/RouteDriver.h"
@@ -81,6 +82,10 @@ class DemoPilot : public engine::Behaviour {
       case Phase::Drive:
         drive(f);
         break;
+      case Phase::Crash:
+        if (!car_ || !crash_.step(world(), *input_, *car_, f))
+          enter(Phase::Fight, f, "the crash is over: getting out");
+        break;
       case Phase::Fight:
         if (!fight_.step(world(), *input_, *player, f)) enter(Phase::Done, f, "the fight is over");
         break;
@@ -90,7 +95,7 @@ class DemoPilot : public engine::Behaviour {
   }
 
  private:
-  enum class Phase { Walk, ToCar, Boarding, Drive, Fight, Done };
+  enum class Phase { Walk, ToCar, Boarding, Drive, Crash, Fight, Done };
   void enter(Phase p, uint64_t f, const char* what) {
     phase_ = p;
     phase_start_ = f;
@@ -229,7 +234,7 @@ class DemoPilot : public engine::Behaviour {
       stopping_ = true;
     } else if (kmh < 0.5f || t > 7200) {
       driver_.release(*input_);
-      enter(Phase::Fight, f, "parked: getting out");
+      enter(Phase::Crash, f, "parked: now into the side of the street");
     }
   }
 
@@ -282,8 +287,10 @@ class DemoPilot : public engine::Behaviour {
   bool turning_ = false;
   RouteDriver driver_;     // round the block, once seated
   bool stopping_ = false;  // the drive is over: braking to a stop
-  DemoFight fight_;        // once parked
+  DemoFight fight_;        // once the crash is over
   DemoProps props_;        // a bin knocked flying on the drive
+ public:
+  DemoDamage crash_;  // once parked
 };
 
 // A body lies on the ground: a figure (it has hips) in the bodies' layer that is no living
@@ -304,13 +311,13 @@ int bodies_lying(engine::World& world) {
 }  // namespace
 
 std::string DemoSummary::line() const {
-  char buf[400];
+  char buf[420];
   std::snprintf(buf, sizeof buf,
                 "demo: walked %.1f m, drove %.1f m, %d frames, median frame %.3f ms, %d "
                 "screenshots; in view at the pictures: %d traffic cars, %d pedestrians; shots "
-                "%d, hits %d, bodies %d, props broken %d",
+                "%d, hits %d, bodies %d, cars damaged %d, props broken %d",
                 walked_m, driven_m, frames, median_frame_ms, screenshots, cars_in_view,
-                pedestrians_in_view, shots, hits, bodies, props_broken);
+                pedestrians_in_view, shots, hits, bodies, cars_damaged, props_broken);
   return watch.empty() ? std::string(buf) : std::string(buf) + "; watch: " + watch;
 }
 
@@ -320,7 +327,9 @@ void start_demo(engine::World& world, const std::string& shots_dir) {
   if (ec) engine::log::error("demo: cannot make the screenshot folder " + shots_dir);
   engine::SceneObject* pilot = world.create_object("DemoPilot");
   world.keep_across_loads(pilot);
-  pilot->add_component<DemoPilot>()->shots_dir = shots_dir;
+  auto* demo_pilot = pilot->add_component<DemoPilot>();
+  demo_pilot->shots_dir = shots_dir;
+  demo_pilot->crash_.set_picture(shots_dir + "/demo-crash.png");
   auto* render = world.system<engine::RenderSystem>();
   if (!render || !render->gl_available()) {
     engine::log::warn("demo: no GL context, so no screenshots");
@@ -334,6 +343,15 @@ void start_demo(engine::World& world, const std::string& shots_dir) {
   engine::log::info("demo: screenshots go to " + shots_dir);
 }
 
+namespace {
+
+bool render_ok(engine::World& world) {
+  auto* render = world.system<engine::RenderSystem>();
+  return render && render->gl_available();
+}
+
+}  // namespace
+
 DemoSummary finish_demo(engine::World& world, double median_frame_ms) {
   DemoSummary s;
   s.frames = static_cast<int>(world.time().frame_count);
@@ -344,11 +362,13 @@ DemoSummary finish_demo(engine::World& world, double median_frame_ms) {
       s.driven_m = p->driven_m;
       s.cars_in_view = p->cars_in_view;
       s.pedestrians_in_view = p->pedestrians_in_view;
+      if (p->crash_.picture_taken() && render_ok(world)) ++s.screenshots;
     }
   s.shots = static_cast<int>(world.metrics().get("weapons.shots"));
   s.hits = static_cast<int>(world.metrics().get("weapons.hits"));
   s.bodies = bodies_lying(world);
   s.props_broken = static_cast<int>(world.metrics().get("props_broken"));
+  s.cars_damaged = cars_damaged(world);
   auto* render = world.system<engine::RenderSystem>();
   if (render && render->gl_available())
     for (int f : kShotFrames)

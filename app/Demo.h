@@ -28,12 +28,14 @@ struct DemoSummary {
   int hits = 0;          // of them, those that struck a person ("weapons.hits")
   int bodies = 0;        // dead bodies lying in the world when the run ends
   int props_broken = 0;  // street props knocked loose or broken ("props_broken")
+  int cars_damaged = 0;  // cars whose body health is below 100 when the run ends
   std::string watch;     // what the world watch found ("no violations", or each broken rule)
   std::string line() const;
 };
 
-// A minute on foot, a drive round the block, then a gunfight on the empty land at the city's edge.
-inline constexpr int kDemoFrames = 15000;
+// A minute on foot, a drive round the block, a crash at the kerb, then a gunfight on the empty land
+// at the city's edge.
+inline constexpr int kDemoFrames = 15600;
 
 // Adds the demo's autopilot to a world whose play scene is loaded, and asks
 // for its screenshots; `shots_dir` is created when missing.

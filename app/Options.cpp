@@ -130,7 +130,7 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       if (colon == std::string::npos || !parse_number(v.substr(0, colon), o.start_hour) ||
           !parse_number(v.substr(colon + 1), o.start_minute) || o.start_hour < 0 ||
           o.start_hour > 23 || o.start_minute < 0 || o.start_minute > 59) {
-        error = "--time: expected HH:MM from 00:00 to 23:59, got \"" + v + "\"";
+        error = "--time: expected HH:MM from 00:00 to 23:59, got \"" + shown(v) + "\"";
         return std::nullopt;
       }
     } else if (a == "--size") {
@@ -145,7 +145,7 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
     } else if (a == "--weather") {
       if (!value(v)) return std::nullopt;
       if (!parse_number(v, o.weather) || o.weather < 0 || o.weather > 4) {
-        error = "--weather: expected a weather record from 0 to 4, got \"" + v + "\"";
+        error = "--weather: expected a weather record from 0 to 4, got \"" + shown(v) + "\"";
         return std::nullopt;
       }
     } else if (a == "--fly-view") {

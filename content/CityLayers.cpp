@@ -25,7 +25,11 @@ engine::LayerMask busy_door() {
   return of({layer::Vehicles, layer::Buildings, layer::Props});
 }
 engine::LayerMask car_damage_ignore() {
-  return of({layer::PathPoints, layer::Pedestrians, layer::Bodies});
+  // The street under it too: a body that scrapes the road in a slide is not crashing. Street
+  // furniture gives way or breaks: it costs the car speed, not its body (a sign struck at
+  // 80 km/h would otherwise take half the car's health).
+  return of({layer::Ground, layer::PathPoints, layer::CameraRig, layer::Pedestrians, layer::Bodies,
+             layer::PartsOfCar, layer::Props});
 }
 engine::LayerMask people_hit() {
   return of({layer::Vehicles, layer::Props});

@@ -34,6 +34,7 @@ void register_content_components() {
   r.add<CityMarkerData>();
   register_sky_shaders();
   r.add<CarRigData>();
+  r.add<CarBoneData>();
   r.add<CharacterRigData>();
   r.add<WeaponData>();
   r.add<EffectData>();

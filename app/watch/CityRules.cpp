@@ -33,7 +33,7 @@ bool in_lane_ahead(const SceneObject& car, Vec3 p, float reach, float half_width
   return along > 0 && along < reach && glm::length(d - fwd * along) < half_width;
 }
 
-float flat_distance(Vec3 a, Vec3 b) {
+float flat_gap(Vec3 a, Vec3 b) {
   a.y = b.y = 0;
   return glm::length(a - b);
 }
@@ -157,10 +157,12 @@ void ParkedCarsStayRule::check(WatchFrame& frame) {
       }
       continue;
     }
-    // Something that drives may have pushed it: it stands where it was left.
+    // Something that drives may have pushed it, or a car blown up near it (or it
+    // blew up itself): it stands where it was left.
     const bool nudged = std::any_of(vehicles.begin(), vehicles.end(), [&](const WatchedVehicle& o) {
-      return o.object != v.object && !parked(o) &&
-             engine::distance(o.object->position(), at) < kNudge;
+      const float d = engine::distance(o.object->position(), at);
+      const bool wreck = o.info && o.info->ThisCarExplosion;
+      return (o.object != v.object && !parked(o) && d < kNudge) || (wreck && d < kBlastReach);
     });
     if (nudged) {
       t.parked_at = at;
@@ -196,6 +198,9 @@ void TrafficMovesRule::check(WatchFrame& frame) {
     else
       obstacles.push_back(v.object);
   }
+  // A driver out in the road looking at the damage a crash did to his car is part of the crash.
+  for (const game::AIPepolCity* p : frame.world.find_components<game::AIPepolCity>())
+    if (p->GetAction == "WatchHitPoint" && p->CarDmgPoint) obstacles.push_back(&p->object());
   const SceneObject* player = frame.player_object();
   const Vec3 player_at = player ? player->position() : Vec3(0);
   for (Car& c : traffic) {
@@ -229,7 +234,7 @@ void TrafficMovesRule::check(WatchFrame& frame) {
     Track& t = it->second;
     if (t.car.get() != car) t = Track{car, at, frame.time};  // a new car where an old one was
     t.seen = frame.frame;
-    if (added || flat_distance(at, t.stopped_at) > kMoved) {
+    if (added || flat_gap(at, t.stopped_at) > kMoved) {
       t.stopped_at = at;
       t.since = frame.time;
       t.reported = false;

@@ -49,9 +49,10 @@ class CameraOutsideBuildingsRule : public WatchRule {
 // was put, unless another vehicle came close enough to push it.
 class ParkedCarsStayRule : public WatchRule {
  public:
-  static constexpr float kLimit = 0.1f;   // metres from where it stood
-  static constexpr float kSettle = 1.0f;  // seconds on its springs before its place is taken
-  static constexpr float kNudge = 8;      // metres: another vehicle this close may have pushed it
+  static constexpr float kLimit = 0.1f;     // metres from where it stood
+  static constexpr float kSettle = 1.0f;    // seconds on its springs before its place is taken
+  static constexpr float kNudge = 8;        // metres: another vehicle this close may have pushed it
+  static constexpr float kBlastReach = 16;  // metres: a wreck this close may have blown it away
   ParkedCarsStayRule() : WatchRule("parked_cars_stay", 15) {}
   void check(WatchFrame& frame) override;
 

@@ -1,6 +1,7 @@
 #include "content/attach/Attach.h"
 #include "content/attach/CombatAttach.h"
 #include "content/attach/HitAttach.h"
+#include "content/attach/DamageAttach.h"
 #include "content/attach/PopulationAttach.h"
 #include "content/attach/VehicleAttach.h"
 
@@ -10,6 +11,7 @@ void attach_car_template(engine::World& world, engine::SceneObject* root, const 
   if (role != "Motorbike") attach_car_record(world, root, role);
   attach_population_car(world, root, role);
   if (role != "Motorbike") attach_tyres(root);
+  attach_car_damage(world, root, role);
   // CarsInfoController and CarDamagedBones on every car; CarAiBasic on traffic cars and
   // AIDeriverPoints on their DriverSeatPoint; AI_PoliceCar, AI_Ambulanse with their sensors;
   // Wheels_Bad on the wheels; Motor_controller_Infos on the motorbike.
@@ -27,6 +29,7 @@ void attach_item_template(engine::World& world, engine::SceneObject* root) {
   attach_weapon_template(world, root);
   attach_hit_effect(root);
   attach_bullet(world, root);
+  attach_damage_effect(world, root);
   // Weapons, Gun_Botom, Bullet_Spark, Bullets, Explosions and the effect behaviours go here.
 }
 

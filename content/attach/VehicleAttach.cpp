@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "content/parts/Parts.h"
 #include "content/templates/CarRigData.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
@@ -234,6 +235,8 @@ void attach_cars_controller(engine::World& world, const PlaySceneParts& parts) {
   model->SkidOSmookInst = world.find_template("Skid_Smoke");
   model->HornSoundObjs = world.find_template("Horn");
   model->HitSparcSounds = world.find_template("Crash_Spark");
+  for (const char* clip : {"crash_1", "crash_2", "crash_3"})
+    if (auto c = parts::sound_clip(clip)) model->HitSounds.push_back(c);
   for (const char* fx : {"Fx_Smoke", "Fx_Fire", "Fx_Explosion"})
     model->ParticlesDmg.push_back(world.find_template(fx));
 

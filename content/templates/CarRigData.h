@@ -42,8 +42,10 @@ class CarRigData : public engine::Component {
   ObjRef AlarmLight;       // beacon of police cars and the ambulance
   ObjRef DriverSeatPoint;  // traffic and emergency vehicles: where pooled drivers sit
   ObjRef SetcenterOfMassTrans;
-  ObjList Bones;  // deformation bones round the body
-  ObjRef Body;    // the body mesh holder
+  // Deformation bones round the body ("DmgBone.0" ...), each alone in a socket
+  // under "DamageBones" (socket +z into the body, scale 0.01: bones move in centimetres).
+  ObjList Bones;
+  ObjRef Body;  // the body mesh holder: the skinned body follows Bones
 
   void list_fields(engine::FieldList& f) override {
     f.add("Template", Template);
@@ -75,6 +77,28 @@ class CarRigData : public engine::Component {
     f.add("SetcenterOfMassTrans", SetcenterOfMassTrans);
     f.add("Bones", Bones);
     f.add("Body", Body);
+  }
+};
+
+// What a deformation bone takes with it when it is hit: the glass and lamps
+// near it, the panels that can fall off, the doors that can swing loose.
+class CarBoneData : public engine::Component {
+  ENGINE_COMPONENT(CarBoneData)
+  using ObjRef = engine::Ref<engine::SceneObject>;
+  using ObjList = std::vector<ObjRef>;
+
+  ObjList Removes;           // hidden when the bone is hit
+  ObjList Parts;             // fall off a hard enough hit
+  std::vector<float> Needs;  // hit power each part needs
+  ObjList Doors;             // hinges of the doors that can swing loose
+  ObjList Joined;            // the body part each door hangs on
+
+  void list_fields(engine::FieldList& f) override {
+    f.add("Removes", Removes);
+    f.add("Parts", Parts);
+    f.add("Needs", Needs);
+    f.add("Doors", Doors);
+    f.add("Joined", Joined);
   }
 };
 

@@ -4,6 +4,7 @@
 #include "content/attach/Attach.h"
 #include "content/parts/Parts.h"
 #include "content/templates/CarRigData.h"
+#include "content/templates/CarSkin.h"
 #include "content/templates/Templates.h"
 
 namespace content {
@@ -37,7 +38,9 @@ constexpr float kDriverDrop = 0.55f;  // metres the population seats a driver be
 
 const Color kHeadLens{1, 0.97f, 0.85f};
 const Color kTailLens{0.75f, 0.05f, 0.05f};
-const Color kGlass{0.15f, 0.18f, 0.22f};
+const Color kGlass{0.32f, 0.42f, 0.5f};
+const Color kCabinInside{0.04f, 0.04f, 0.05f};  // seen where a window has broken
+const Color kBumper{0.12f, 0.12f, 0.13f};
 const Color kTyre{0.08f, 0.08f, 0.08f};
 
 SceneObject* child(SceneObject* parent, const std::string& name, Vec3 local, Vec3 euler = {}) {
@@ -47,9 +50,126 @@ SceneObject* child(SceneObject* parent, const std::string& name, Vec3 local, Vec
   return o;
 }
 
+// The window panes on the cabin's faces: windscreen, rear window, and one or
+// two side windows a side (front and rear halves on four-door cars).
+struct CarGlass {
+  SceneObject* front = nullptr;
+  SceneObject* back = nullptr;
+  SceneObject* side[2][2] = {};  // [left, right][front, rear]; rear only on four doors
+};
+
+CarGlass add_glass(SceneObject* cabin, Vec3 size, bool two_a_side) {
+  constexpr float kPane = 0.02f;  // metres of glass proud of the cabin
+  CarGlass g;
+  const Vec3 screen{size.x * 0.86f, size.y * 0.8f, kPane};
+  g.front = child(cabin, "Glass_Front", {0, 0, size.z * 0.5f + kPane * 0.5f});
+  parts::box_visual(g.front, screen, {}, kGlass);
+  g.back = child(cabin, "Glass_Back", {0, 0, -size.z * 0.5f - kPane * 0.5f});
+  parts::box_visual(g.back, screen, {}, kGlass);
+  const int panes = two_a_side ? 2 : 1;
+  const float pane_z = size.z * (two_a_side ? 0.42f : 0.86f);
+  for (int side = 0; side < 2; ++side)
+    for (int i = 0; i < panes; ++i) {
+      const float x = (side == 0 ? -1 : 1) * (size.x * 0.5f + kPane * 0.5f);
+      const float z = two_a_side ? (i == 0 ? 1 : -1) * size.z * 0.24f : 0;
+      SceneObject* pane = child(
+          cabin, std::string("Glass_") + (side == 0 ? "L" : "R") + std::to_string(i), {x, 0, z});
+      parts::box_visual(pane, {kPane, size.y * 0.75f, pane_z}, {}, kGlass);
+      g.side[side][i] = pane;
+    }
+  return g;
+}
+
+// A panel that can fall off, on the car's layer. While on the car the body's own box
+// covers it; it gets a box of its own when it falls.
+SceneObject* panel_part(SceneObject* parent, const std::string& name, Vec3 at, Vec3 size,
+                        Color colour) {
+  SceneObject* p = child(parent, name, at);
+  p->set_tag("CollObj");
+  p->set_layer(layer::Vehicles);
+  parts::box_visual(p, size, {}, colour);
+  return p;
+}
+
 void tag_as(SceneObject* o, const CarSpec& s) {
   o->set_tag(s.tag);
   o->set_layer(layer::Vehicles);
+}
+
+// Deformation bones round the body: three across the front and the back, two
+// along each side, two under the roof. Each stands in a socket whose +z points
+// into the body and whose scale is 0.01, so a bone moves in centimetres; the
+// bone's own +y points inward too. The bones near the lamps, windows, bumpers
+// and doors take those with them when they are hit.
+constexpr float kBoneUnits = 0.01f;  // metres per bone unit
+
+void add_damage_bones(SceneObject* root, CarRigData* rig, const CarSpec& s, float floor_y,
+                      SceneObject* cabin, const CarGlass& glass, SceneObject* bumper_f,
+                      SceneObject* bumper_r, const std::vector<SceneObject*>& door_posts) {
+  const float hw = s.body.x * 0.5f, hl = s.body.z * 0.5f;
+  const float mid_y = floor_y + s.body.y * 0.5f;
+  const float roof_y = floor_y + s.body.y + s.cabin_height;
+  const float cabin_z = cabin->local_position().z, cabin_half = s.body.z * s.cabin_length * 0.5f;
+  SceneObject* holder = child(root, "DamageBones", {});
+  auto find = [root](const char* name) { return root->find_child(name); };
+  auto door = [&](const char* name) -> std::pair<SceneObject*, SceneObject*> {
+    for (size_t i = 0; i < rig->DoorsMainBones.size(); ++i)
+      if (SceneObject* h = rig->DoorsMainBones[i].get(); h && h->name() == name)
+        return {h, i < door_posts.size() ? door_posts[i] : nullptr};
+    return {nullptr, nullptr};
+  };
+  struct BoneSpec {
+    Vec3 at, inward;
+    std::vector<SceneObject*> removes;
+    SceneObject* part = nullptr;
+    const char* door = nullptr;
+  };
+  const Vec3 in_x{1, 0, 0}, in_z{0, 0, 1}, down{0, -1, 0};
+  const float front_x = hw * 0.75f, side_z = hl * 0.45f;
+  std::vector<BoneSpec> specs = {
+      {{-front_x, mid_y, hl}, -in_z, {find("FrontLight_L")}},
+      {{0, mid_y, hl}, -in_z, {glass.front}, bumper_f},
+      {{front_x, mid_y, hl}, -in_z, {find("FrontLight_R")}},
+      {{-front_x, mid_y, -hl}, in_z, {find("BackLight_L")}},
+      {{0, mid_y, -hl}, in_z, {glass.back, find("BrakeLight")}, bumper_r},
+      {{front_x, mid_y, -hl}, in_z, {find("BackLight_R")}},
+      {{-hw, mid_y, side_z}, in_x, {glass.side[0][0]}, nullptr, "Door_FL_Bone"},
+      {{-hw, mid_y, -side_z},
+       in_x,
+       {glass.side[0][1] ? glass.side[0][1] : glass.side[0][0]},
+       nullptr,
+       "Door_BL_Bone"},
+      {{hw, mid_y, side_z}, -in_x, {glass.side[1][0]}, nullptr, "Door_FR_Bone"},
+      {{hw, mid_y, -side_z},
+       -in_x,
+       {glass.side[1][1] ? glass.side[1][1] : glass.side[1][0]},
+       nullptr,
+       "Door_BR_Bone"},
+      {{0, roof_y, cabin_z + cabin_half * 0.5f}, down, {}},
+      {{0, roof_y, cabin_z - cabin_half * 0.5f}, down, {}},
+  };
+  for (size_t i = 0; i < specs.size(); ++i) {
+    const BoneSpec& b = specs[i];
+    SceneObject* socket = child(holder, "DmgSocket." + std::to_string(i), b.at);
+    socket->set_local_rotation(
+        engine::look_rotation(b.inward, b.inward.y != 0 ? Vec3(0, 0, 1) : Vec3(0, 1, 0)));
+    socket->set_local_scale(Vec3(kBoneUnits));
+    // Own +y along the socket's +z: into the body.
+    SceneObject* bone = child(socket, "DmgBone." + std::to_string(i), {}, {90, 0, 0});
+    rig->Bones.push_back(bone);
+    auto* data = bone->add_component<CarBoneData>();
+    for (SceneObject* r : b.removes)
+      if (r) data->Removes.push_back(r);
+    if (b.part) {
+      data->Parts.push_back(b.part);
+      data->Needs.push_back(12);  // hit power: about 32 km/h into a wall
+    }
+    if (b.door)
+      if (auto [hinge, post] = door(b.door); hinge && post) {
+        data->Doors.push_back(hinge);
+        data->Joined.push_back(post);
+      }
+  }
 }
 
 SceneObject* build_car(engine::World& w, const CarSpec& s) {
@@ -72,8 +192,9 @@ SceneObject* build_car(engine::World& w, const CarSpec& s) {
   parts::audio_source(root, "engine_loop", true);
   SceneObject* cabin =
       child(root, "Cabin", {0, floor_y + s.body.y + s.cabin_height * 0.5f, -hl * 0.1f});
-  parts::box_visual(cabin, {s.body.x * 0.92f, s.cabin_height, s.body.z * s.cabin_length}, {},
-                    kGlass);
+  const Vec3 cabin_size{s.body.x * 0.92f, s.cabin_height, s.body.z * s.cabin_length};
+  parts::box_visual(cabin, cabin_size, {}, kCabinInside);
+  CarGlass glass = add_glass(cabin, cabin_size, s.doors == 4);
   SceneObject* roof = child(cabin, "Roof", {0, s.cabin_height * 0.5f, 0});
   parts::box_visual(roof, {s.body.x * 0.94f, 0.06f, s.body.z * s.cabin_length * 0.9f}, {},
                     s.colour);
@@ -119,6 +240,7 @@ SceneObject* build_car(engine::World& w, const CarSpec& s) {
   // Doors: a marker outside each door (forward axis out of the side) and a hinge pivot.
   static const char* kDoor[4] = {"FL", "FR", "BL", "BR"};
   const float door_z[2] = {hl * 0.25f, -hl * 0.25f};
+  std::vector<SceneObject*> door_posts;
   for (int i = 0; i < s.doors; ++i) {
     float side = i % 2 == 0 ? -1.0f : 1.0f;
     float z = door_z[i / 2];
@@ -134,6 +256,11 @@ SceneObject* build_car(engine::World& w, const CarSpec& s) {
     parts::box_collider(panel, {0.06f, s.body.y * 0.9f, hl * 0.44f});
     parts::audio_source(hinge, "door_open");
     rig->DoorsMainBones.push_back(hinge);
+    // The post the door hangs on: a loose door swings on it, and a torn one takes it along.
+    door_posts.push_back(
+        panel_part(root, std::string("DoorPost_") + kDoor[i],
+                   {side * (hw + 0.03f), floor_y + s.body.y * 0.5f, z + hl * 0.22f + 0.06f},
+                   {0.06f, s.body.y * 0.9f, 0.12f}, s.colour));
   }
   // Seat markers stand a cushion's height above the car's floor; a figure seated there has
   // its feet on the floor, so that his head stays under the roof.
@@ -193,14 +320,14 @@ SceneObject* build_car(engine::World& w, const CarSpec& s) {
   rig->SensorColl = sensor;
   rig->SetcenterOfMassTrans = child(root, "SetcenterOfMassTrans", {0, floor_y, 0});
 
-  // Deformation bones round the body, local +y pointing inward.
-  SceneObject* bones = child(root, "DamageBones", {0, floor_y + s.body.y * 0.5f, 0});
-  for (int i = 0; i < 8; ++i) {
-    float a = i * 45.0f;
-    Vec3 out(std::sin(a * engine::kDegToRad) * hw, 0, std::cos(a * engine::kDegToRad) * hl);
-    SceneObject* b = child(bones, "DmgBone_" + std::to_string(i), out, {90, a + 180, 0});
-    rig->Bones.push_back(b);
-  }
+  // Bumpers: they fall off a hard knock. They stand 2 cm proud of the body, so that the car
+  // is as long as before.
+  const Vec3 bumper{s.body.x * 0.96f, 0.25f, 0.14f};
+  SceneObject* bumper_f =
+      panel_part(root, "Bumper_F", {0, floor_y + 0.15f, hl - 0.05f}, bumper, kBumper);
+  SceneObject* bumper_r =
+      panel_part(root, "Bumper_R", {0, floor_y + 0.15f, -hl + 0.05f}, bumper, kBumper);
+  add_damage_bones(root, rig, s, floor_y, cabin, glass, bumper_f, bumper_r, door_posts);
 
   if (s.traffic) {
     // A pooled driver is put 0.55 m below this point: on the car's floor.
@@ -225,6 +352,11 @@ SceneObject* build_car(engine::World& w, const CarSpec& s) {
     parts::audio_source(alarm, "siren", true);
     rig->AlarmLight = alarm;
   }
+  // The body bends round the bones the damage moves, once every visual is in place.
+  std::vector<SceneObject*> bones;
+  for (const auto& b : rig->Bones)
+    if (b) bones.push_back(b.get());
+  skin_car_body(root, bones);
   attach_car_template(w, root, s.role);
   return root;
 }

@@ -98,8 +98,11 @@ SceneObject* build_effect(engine::World& w, const EffectSpec& e) {
   d->Sound = e.sound;
   // Sound-only effects (the skid loop, the horn) have nothing to show.
   if (e.kind != "SkidSound" && e.kind != "Horn") parts::particles(root, e.kind, e.colour, e.loop);
-  if (!e.sound.empty()) parts::audio_source(root, e.sound, e.loop, true);
-  if (e.radius > 0) parts::sphere_collider(root, e.radius, true);
+  // An explosion waits for its fuse: its flash, its bang and its blast sphere come when it goes
+  // off.
+  const bool fused = e.kind == "Explosion";
+  if (!e.sound.empty()) parts::audio_source(root, e.sound, e.loop, !fused);
+  if (e.radius > 0 && !fused) parts::sphere_collider(root, e.radius, true);
   attach_item_template(w, root);
   return root;
 }

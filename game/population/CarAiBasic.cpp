@@ -15,6 +15,7 @@
 #include "game/population/AIPepolCity.h"
 #include "game/population/AiControl.h"
 #include "game/utilities/Partner.h"
+#include "game/vehicles/CarDamagedBones.h"
 #include "game/vehicles/CarsInfoController.h"
 
 namespace game {
@@ -413,10 +414,17 @@ CarAiBasic::StopReason CarAiBasic::blocker_reason(int depth) const {
         return 0;
     }
   };
+  // A car ahead is in the list once per collider its sensor touched (body, bumpers,
+  // doors): it is followed once, or a queue's search would grow with every part.
+  std::vector<const CarAiBasic*> followed;
   for (const ObjRef& ref : GetBrakingObj) {
     SceneObject* o = ref.get();
     if (!o) continue;
     const SceneObject* root = o->root();
+    if (const auto* ai = o->get_component_in_parent<CarAiBasic>()) {
+      if (std::find(followed.begin(), followed.end(), ai) != followed.end()) continue;
+      followed.push_back(ai);
+    }
     StopReason r = StopReason::Traffic;
     if (o->compare_tag("Player") || o->compare_tag("Motor") ||
         (player && (root == player || player->is_child_of(root)))) {
@@ -479,7 +487,7 @@ void CarAiBasic::CarDeactive() {
   GetLastDriver.reset();
   if (m) AiControl::take_slot(BigCar ? m->BigCarDeactives : m->CarDeactives, &object());
   if (Crashed || CrashedDmg) {
-    call_partner(find_partner(&object(), not_built::CarDamagedBones), "ResetDamage");
+    if (auto* damage = object().get_component<CarDamagedBones>()) damage->Reset();
     CrashedDmg = false;
   }
   SetColors();

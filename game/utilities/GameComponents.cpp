@@ -37,12 +37,14 @@
 #include "game/population/PopulationComponents.h"
 #include "game/utilities/OutOfWorldRecovery.h"
 #include "game/utilities/TimeDestroyObj.h"
+#include "game/utilities/TimerDeactiveObjCs.h"
 #include "game/utilities/TriggerRelay.h"
 #include "game/utilities/UtilityComponents.h"
 #include "game/vehicles/CarController.h"
 #include "game/vehicles/GetHitCars.h"
 #include "game/weapons/Bullet_Spark.h"
 #include "game/weapons/Bullets.h"
+#include "game/weapons/Explosions.h"
 #include "game/weapons/Pounch_Hit.h"
 #include "game/weapons/WeaponPickupSpot.h"
 #include "game/weapons/Weapons.h"
@@ -73,6 +75,8 @@ void register_game_components() {
   r.add<Bullets>();
   r.add<GetHitCars>();
   r.add<TimeDestroyObj>();
+  r.add<TimerDeactiveObjCs>();
+  r.add<Explosions>();
   r.add<TriggerRelay>();
   r.add<VirtualJoyStick>();
   r.add<FootStep>();

@@ -12,8 +12,6 @@
   X(AI_Parstar, "ambulance nurses")                             \
   X(AI_PoliceCar, "police cars")                                \
   X(AI_PoliceHuman, "police officers")                          \
-  X(CarBoneDmgInfos, "car body damage")                         \
-  X(CarDamagedBones, "car body damage")                         \
   X(H_AI_Combat, "mission actors' fist fights")                 \
   X(H_AI_EnterCars, "actors and passengers getting into cars")  \
   X(H_AI_ExitCars, "actors and passengers getting out of cars") \

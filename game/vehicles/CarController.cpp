@@ -11,10 +11,14 @@
 #include "game/player/Player.h"
 #include "game/utilities/ObjectDestroyDist.h"
 #include "game/utilities/Partner.h"
+#include "game/vehicles/CarBoneDmgInfos.h"
+#include "game/vehicles/CarDamagedBones.h"
 #include "game/vehicles/CarDoorsInfo.h"
 #include "game/vehicles/CarParts.h"
 #include "game/vehicles/CarsInfoController.h"
 #include "game/vehicles/ChairPosCar_Info.h"
+#include "game/vehicles/DamageCars.h"
+#include "game/vehicles/DoorGetHit.h"
 #include "game/vehicles/PathEnterCar.h"
 #include "game/vehicles/Wheels_Bad.h"
 
@@ -544,7 +548,7 @@ void CarController::EnterCar() {
   Braking = false;
   RevBrake = false;
   SceneObject* car = DriverCar.get();
-  carDmgBoneScript = find_partner(car, not_built::CarDamagedBones);
+  carDmgBoneScript = car ? car->get_component<CarDamagedBones>() : nullptr;
   if (!FreeCamObj) FreeCamObj = world().find_with_tag("Cam");
   FreeCameraPlayer* cam = FreeCamObj ? FreeCamObj->get_component<FreeCameraPlayer>() : nullptr;
   freeCameraPlayerScript = cam;
@@ -569,9 +573,10 @@ void CarController::EnterCar() {
     cam->CamFalowObjRb = Rb.get();
     cam->CarCamSets();
   }
-  if (engine::Behaviour* dmg = carDmgBoneScript.get()) {
-    set_partner_field(dmg, "Player", true);
-    set_partner_ref(dmg, "HitSparcSounds", HitSparcSounds.get());
+  if (CarDamagedBones* dmg = carDmgBoneScript.get()) {
+    dmg->Player = true;
+    dmg->HitSparcSounds = HitSparcSounds;
+    dmg->HitSounds = HitSounds;
   }
   if (CarsInfoControllerSc) CarsInfoControllerSc->InCar = true;
   if (auto* far = car ? car->get_component<ObjectDestroyDist>() : nullptr) world().destroy(far);
@@ -620,7 +625,7 @@ void CarController::ExitCar() {
   }
   if (auto* cam = dynamic_cast<FreeCameraPlayer*>(freeCameraPlayerScript.get()))
     cam->PlayerCamSets();
-  set_partner_field(carDmgBoneScript.get(), "Player", false);
+  if (CarDamagedBones* dmg = carDmgBoneScript.get()) dmg->Player = false;
   release_distance_destroy(car, true);
 
   SidWay = getSidWay;
@@ -781,6 +786,10 @@ void register_vehicle_components() {
   r.add<ChairPosCar_Info>();
   r.add<PathEnterCar>();
   r.add<Wheels_Bad>();
+  r.add<CarDamagedBones>();
+  r.add<CarBoneDmgInfos>();
+  r.add<DoorGetHit>();
+  r.add<DamageCars>();
 }
 
 }  // namespace game

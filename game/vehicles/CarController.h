@@ -29,6 +29,7 @@
 
 namespace game {
 
+class CarDamagedBones;
 class CarsInfoController;
 class GameState;
 
@@ -107,7 +108,7 @@ class CarController : public engine::Behaviour {
   std::array<engine::WheelFrictionCurve, 2> GetFristsidewaysFriction;  // wheels 2 and 3 at entry
   std::array<engine::WheelFrictionCurve, 2> GetFristforwardFriction;   // wheels 2 and 3 at entry
   std::vector<float> getwheelsFristRadius;                // metres, each wheel's radius at entry
-  engine::Ref<engine::Behaviour> carDmgBoneScript;        // the car's damage behaviour
+  engine::Ref<CarDamagedBones> carDmgBoneScript;          // the car's damage behaviour
   engine::Ref<engine::Behaviour> freeCameraPlayerScript;  // the follow camera
   engine::Ref<CarsInfoController> CarsInfoControllerSc;   // the car's record
   ObjRef SkidObj;                                         // template: a wheel's skid sound

@@ -18,7 +18,9 @@
 #include "game/population/AiControl.h"
 #include "game/population/CarAiBasic.h"
 #include "game/utilities/Partner.h"
+#include "game/vehicles/CarBoneDmgInfos.h"
 #include "game/vehicles/CarController.h"
+#include "game/vehicles/CarDamagedBones.h"
 #include "game/vehicles/CarDoorsInfo.h"
 #include "game/vehicles/CarParts.h"
 #include "game/vehicles/ChairPosCar_Info.h"
@@ -94,7 +96,7 @@ void CarsInfoController::Start() {
   if (SceneObject* gs = w.find_with_tag("GameState")) GameStateSc = gs->get_component<GameState>();
   if (!AudioSrc) AudioSrc = object().get_component<engine::AudioSource>();
   if (!Rb) Rb = object().get_component<engine::RigidBody>();
-  CarDamagedBonesSc = find_partner(&object(), not_built::CarDamagedBones);
+  CarDamagedBonesSc = object().get_component<CarDamagedBones>();
 
   if (engine::RigidBody* body = Rb.get()) {
     GetDriverMass = saveCarMass = body->mass();
@@ -615,9 +617,7 @@ void CarsInfoController::ExplosionCar() {
   if (engine::AudioSource* s = AudioSrc.get()) s->stop();
   CanChangeColor = true;
   SetColors({0, 0, 0, 1}, true);
-  for (auto* bone : object().get_components_in_children<engine::Behaviour>(true))
-    if (std::string_view(bone->type_name()) == not_built::CarBoneDmgInfos.type)
-      bone->invoke("ExploRbObjs");
+  for (auto* bone : object().get_components_in_children<CarBoneDmgInfos>(true)) bone->ExploRbObjs();
   if (InCar)
     if (Player* p = player()) p->Health = 0;
   if (SceneObject* s = AmbShadow_AI.get()) s->set_active(false);

@@ -29,6 +29,7 @@ class AIPepolCity;
 class AiControl;
 class CarAiBasic;
 class CarController;
+class CarDamagedBones;
 class CarDoorsInfo;
 class ChairPosCar_Info;
 class GameState;
@@ -124,8 +125,8 @@ class CarsInfoController : public engine::Behaviour {
   bool CanChangeColor = true;                        // the body may be repainted
   bool ColorChange = false;                          // apply BodyColor at start
   std::string MainMtl;  // when set, only materials named after it are painted
-  engine::Ref<engine::Behaviour> CarDamagedBonesSc;  // the car's damage behaviour
-  bool ThisCarExplosion = false;                     // the car is a wreck
+  engine::Ref<CarDamagedBones> CarDamagedBonesSc;  // the car's damage behaviour
+  bool ThisCarExplosion = false;                   // the car is a wreck
 
   // Scene-set door data.
   engine::Vec4 OpenRot{0, 60, 0,

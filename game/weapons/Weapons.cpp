@@ -18,6 +18,7 @@
 #include "game/utilities/LayerMaskField.h"
 #include "game/utilities/Partner.h"
 #include "game/utilities/TimeDestroyObj.h"
+#include "game/vehicles/CarDamagedBones.h"
 #include "game/vehicles/CarsInfoController.h"
 #include "game/vehicles/Wheels_Bad.h"
 #include "game/weapons/Bullet_Spark.h"
@@ -168,10 +169,9 @@ void Weapons::hit(const engine::RaycastHit& h) {
   // Also when the tags are equal: a car loses body health; an officer who hit
   // anything but a car moves to get a clear shot.
   if (is_car_tag(o)) {
-    engine::Behaviour* damage = find_partner(car_root(o), not_built::CarDamagedBones);
-    if (damage)
-      set_partner_field(damage, "Health",
-                        partner_float(damage, "Health", 0) - static_cast<float>(kCarShotDamage));
+    engine::SceneObject* car = car_root(o);
+    if (auto* damage = car ? car->get_component<CarDamagedBones>() : nullptr)
+      damage->Health -= static_cast<float>(kCarShotDamage);
   } else if (ShooterObj && ShooterObj->compare_tag("AI_HPolice")) {
     engine::Behaviour* officer = find_partner(ShooterObj.get(), not_built::AI_PoliceHuman);
     set_partner_ref(officer, "GetHitObj", &o);

@@ -49,6 +49,13 @@ TEST(CommandLine, OptionsParseAndBadValuesSayWhatIsWrong) {
     EXPECT_FALSE(app::parse_options(c.args, e));
     EXPECT_NE(e.find(c.message), std::string::npos) << e;
   }
+  // A value holding control characters or line breaks is quoted back on one printable line.
+  for (const char* option : {"--weather", "--time", "--frames", "--size"}) {
+    std::string e;
+    EXPECT_FALSE(app::parse_options({option, "079\x13\x13\n\x13"}, e));
+    EXPECT_EQ(e.find_first_of("\n\x13"), std::string::npos) << option << ": " << e;
+    EXPECT_NE(e.find("\\x13"), std::string::npos) << e;
+  }
 }
 
 // Frame times over a run of any length, in memory that does not grow with it: median and

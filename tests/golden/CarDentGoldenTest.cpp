@@ -5,10 +5,9 @@
 
 #include "content/Content.h"
 #include "content/parts/Parts.h"
-#include "content/templates/CarSkin.h"
+#include "content/templates/CarRigData.h"
 #include "engine/render/Light.h"
 #include "tests/golden/GoldenCheck.h"
-#include "tests/world/DentBones.h"
 
 namespace {
 
@@ -25,14 +24,21 @@ void street(test::RenderWorld& w) {
   gr->shared_material()->color = {0.32f, 0.32f, 0.34f, 1};
 }
 
+// The parked sedan as the game builds it, skinned to its own deformation bones; the front
+// three of them (the first three the template lists) handed back.
 SceneObject* sedan(test::RenderWorld& w, std::vector<SceneObject*>* front) {
   content::register_content(w.world);
   SceneObject* tpl = w.world.find_template("Car_Sedan_Parked");
-  test::DentBones bones(tpl);
-  content::skin_car_body(tpl, bones.all);
   SceneObject* car = w.world.instantiate(*tpl, {0, 0, 0}, Quat(1, 0, 0, 0));
-  for (SceneObject* b : bones.front) front->push_back(car->find_child(b->name()));
+  const auto* rig = car->get_component<content::CarRigData>();
+  for (size_t i = 0; rig && i < 3 && i < rig->Bones.size(); ++i)
+    front->push_back(rig->Bones[i].get());
   return car;
+}
+
+// Moves a bone in its own axes, as the damage does: its units are centimetres.
+void dent(SceneObject* bone, Vec3 in_own_axes) {
+  bone->set_local_position(bone->local_position() + bone->local_rotation() * in_own_axes);
 }
 
 void camera_on_the_front_left(test::RenderWorld& w) {
@@ -49,9 +55,11 @@ TEST(GoldenScene, ACarDentedOnItsFront) {
     sedan(w, &front);
     // A hit left of the middle: each bone in by the hit's power, with the
     // sideways scatter a hit draws (the bone's own x and z).
-    front[0]->translate({0.03f, 0.28f, -0.1f});
-    front[1]->translate({-0.02f, 0.2f, 0.12f});
-    front[2]->translate({0.01f, 0.08f, 0.05f});
+    ASSERT_EQ(front.size(), 3u);
+    // Two hits' worth: 10 cm in at most per hit, with the scatter each draws.
+    dent(front[0], {3, 20, -4});
+    dent(front[1], {-2, 15, 5});
+    dent(front[2], {1, 6, 2});
     camera_on_the_front_left(w);
   });
 }

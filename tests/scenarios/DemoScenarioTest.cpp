@@ -34,7 +34,7 @@ TEST(Demo, WalksDrivesAndShootsWritesItsPicturesAndSumsUp) {
       out, m,
       std::regex(R"(walked ([0-9.]+) m, drove ([0-9.]+) m.* ([0-9]+) frames.*pictures: ([0-9]+) )"
                  R"(traffic cars, ([0-9]+) pedestrians; shots ([0-9]+), hits ([0-9]+), )"
-                 R"(bodies ([0-9]+), props broken ([0-9]+); watch: (.*))")))
+                 R"(bodies ([0-9]+), cars damaged ([0-9]+), props broken ([0-9]+); watch: (.*))")))
       << out;
   EXPECT_GT(std::stof(m[1].str()), 60.0f) << "a minute of walking covers the length of a block";
   EXPECT_GT(std::stof(m[2].str()), 200.0f) << "then a drive round the block";
@@ -47,9 +47,11 @@ TEST(Demo, WalksDrivesAndShootsWritesItsPicturesAndSumsUp) {
   EXPECT_GT(std::stoi(m[6].str()), 0) << out;
   EXPECT_GE(std::stoi(m[7].str()), 2) << out;
   EXPECT_GE(std::stoi(m[8].str()), 1) << out;
-  // On the drive a bin in the lane is knocked flying.
+  // On the way it drove into the side of the street: its own car at least is damaged. On the
+  // drive a bin in the lane is knocked flying.
   EXPECT_GE(std::stoi(m[9].str()), 1) << out;
-  EXPECT_EQ(m[10].str(), "no violations") << out;
+  EXPECT_GE(std::stoi(m[10].str()), 1) << out;
+  EXPECT_EQ(m[11].str(), "no violations") << out;
   int pictures = 0;
   for (auto& e : fs::directory_iterator(dir / "shots"))
     if (e.path().extension() == ".png" && fs::file_size(e.path()) > 1000) ++pictures;

@@ -170,9 +170,10 @@ TEST(CarSkin, TheBonesAreFoundByTheirNamesInIndexOrder) {
   EXPECT_EQ(found, (std::vector<std::string>{"DmgBone_0", "DmgBone.2", "DmgBone.10"}));
 }
 
-TEST(CarSkin, BonesItCannotUseLeaveTheBodyRigid) {
+TEST(CarSkin, BonesItCannotUseLeaveTheBodyAsItWas) {
   ContentWorld fx;
   SceneObject* tpl = fx.world->find_template("Car_Hatch");
+  const size_t skinned = skinned_renderers(tpl).size();  // the template's own bones
   std::vector<SceneObject*> many;
   for (int i = 0; i < engine::kMaxSkinBones; ++i)
     many.push_back(tpl->add_child("DmgBone." + std::to_string(i)));
@@ -182,7 +183,7 @@ TEST(CarSkin, BonesItCannotUseLeaveTheBodyRigid) {
   EXPECT_TRUE(log.contains("car 'Car_Hatch': 32 deformation bones, more than the 31"));
   EXPECT_EQ(skin_car_body(tpl, {many[0], stranger}), 0);
   EXPECT_TRUE(log.contains("deformation bone 1 'Lamp' is not part of it"));
-  EXPECT_TRUE(skinned_renderers(tpl).empty());
+  EXPECT_EQ(skinned_renderers(tpl).size(), skinned) << "refused, the skin it had stays";
   many.pop_back();
   EXPECT_GT(skin_car_body(tpl, many), 0);  // the car and 31 bones fill a skin exactly
 }

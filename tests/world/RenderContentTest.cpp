@@ -289,7 +289,7 @@ INSTANTIATE_TEST_SUITE_P(
     AllEffects, Effects,
     ::testing::Values(EffectCase{"Fx_Spark", false, true}, EffectCase{"Fx_Blood", false, true},
                       EffectCase{"Fx_Smoke", true, true}, EffectCase{"Fx_Fire", true, true},
-                      EffectCase{"Fx_Explosion", false, true},
+                      EffectCase{"Fx_Explosion", false, false},
                       EffectCase{"Skid_Smoke", false, false},
                       EffectCase{"Crash_Spark", false, true},
                       EffectCase{"Water_Splash", false, true}, EffectCase{"Fx_Rain", true, true}),

@@ -105,7 +105,14 @@ TEST_P(CarTemplates, car_has_its_wheels_doors_seats_lights_sensor_and_tagged_col
   EXPECT_EQ(rig->FrontLights.size(), 2u);
   ASSERT_TRUE(rig->SensorColl);
   EXPECT_EQ(rig->SensorColl->tag(), "SensorColl");
-  EXPECT_EQ(rig->Bones.size(), 8u);
+  // Deformation bones: three across the front and the back, two a side, two under the roof,
+  // each alone in a centimetre socket whose +z points into the body.
+  ASSERT_EQ(rig->Bones.size(), 12u);
+  for (const auto& bone : rig->Bones) {
+    ASSERT_TRUE(bone);
+    EXPECT_EQ(bone->name().rfind("DmgBone.", 0), 0u) << bone->name();
+    EXPECT_FLOAT_EQ(bone->parent()->local_scale().x, 0.01f);
+  }
   EXPECT_EQ(static_cast<bool>(rig->DriverSeatPoint), c.driver_seat);
   EXPECT_EQ(static_cast<bool>(rig->AlarmLight), c.beacon);
 }

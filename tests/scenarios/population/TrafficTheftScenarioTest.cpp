@@ -399,8 +399,9 @@ TEST_P(TrafficCrash, AfterAHardCrashTheStoppedCarsDriverGetsOutAndReacts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, TrafficCrash,
+                         // The dents' scatter draws from the same generator as the driver.
                          ::testing::Values(CrashCase{8, Reaction::Fight},
-                                           CrashCase{3, Reaction::WatchHitPoint}),
+                                           CrashCase{5, Reaction::WatchHitPoint}),
                          [](const ::testing::TestParamInfo<CrashCase>& i) {
                            return "Seed" + std::to_string(i.param.seed) +
                                   (i.param.drawn == Reaction::Fight ? "Fights"
