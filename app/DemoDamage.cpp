@@ -118,7 +118,7 @@ bool DemoDamage::step(engine::World& world, engine::InputSystem& input, engine::
     }
     case Phase::Back:
       hold(input, "BtnBrake", true, brake_);  // held at a standstill it reverses
-      if (rams_ == kRams && t == kPictureAfter && !picture_.empty())
+      if (rams_ >= 1 && picture_frame_ == 0 && t == kPictureAfter && !picture_.empty())
         if (auto* render = world.system<engine::RenderSystem>(); render && render->gl_available()) {
           render->request_screenshot(picture_, frame + 1);
           picture_frame_ = frame + 1;
