@@ -44,6 +44,33 @@ inline Difference compare(const std::vector<uint8_t>& a, const engine::Texture& 
   return d;
 }
 
+// Compares the frame on `render` with the reference at `ref_path` (or writes it, with
+// BOULEVARD_UPDATE_GOLDEN=1); a frame that differs is kept in build/golden-out.
+inline void check_against_reference(engine::RenderSystem& render, const std::string& name,
+                                    const std::string& ref_path, double max_mean = 1.5,
+                                    double max_share_off = 0.005) {
+  const char* update = std::getenv("BOULEVARD_UPDATE_GOLDEN");
+  if (update && std::string(update) == "1") {
+    ASSERT_TRUE(render.write_screenshot(ref_path));
+    return;
+  }
+  std::vector<uint8_t> rgba;
+  int width = 0, height = 0;
+  ASSERT_TRUE(render.read_frame(rgba, width, height));
+  auto ref = engine::Texture::load_png(ref_path);
+  ASSERT_TRUE(ref) << "missing reference " << ref_path;
+  ASSERT_EQ(ref->width(), width);
+  ASSERT_EQ(ref->height(), height);
+  Difference d = compare(rgba, *ref);
+  if (d.mean > max_mean || d.share_off > max_share_off) {
+    std::filesystem::create_directories("build/golden-out");
+    render.write_screenshot("build/golden-out/" + name + ".png");
+  }
+  EXPECT_LE(d.mean, max_mean) << name << " differs from its reference (see build/golden-out)";
+  EXPECT_LE(d.share_off, max_share_off)
+      << name << " differs from its reference (see build/golden-out)";
+}
+
 // Draws `frames` frames of the scene and checks the last against its reference.
 inline void check_golden(const std::string& name, const std::function<void(RenderWorld&)>& build,
                          int frames = 3) {
@@ -53,28 +80,7 @@ inline void check_golden(const std::string& name, const std::function<void(Rende
   build(w);
   for (int i = 0; i < frames; ++i) w.frame();
 
-  const std::string ref_path = "tests/golden/ref/" + name + ".png";
-  const char* update = std::getenv("BOULEVARD_UPDATE_GOLDEN");
-  if (update && std::string(update) == "1") {
-    ASSERT_TRUE(w.render->write_screenshot(ref_path));
-    return;
-  }
-  std::vector<uint8_t> rgba;
-  int width = 0, height = 0;
-  ASSERT_TRUE(w.render->read_frame(rgba, width, height));
-  ASSERT_EQ(width, kWidth);
-  ASSERT_EQ(height, kHeight);
-  auto ref = engine::Texture::load_png(ref_path);
-  ASSERT_TRUE(ref) << "missing reference " << ref_path;
-  ASSERT_EQ(ref->width(), kWidth);
-  ASSERT_EQ(ref->height(), kHeight);
-  Difference d = compare(rgba, *ref);
-  if (d.mean > 1.5 || d.share_off > 0.005) {
-    std::filesystem::create_directories("build/golden-out");
-    w.render->write_screenshot("build/golden-out/" + name + ".png");
-  }
-  EXPECT_LE(d.mean, 1.5) << name << " differs from its reference (see build/golden-out)";
-  EXPECT_LE(d.share_off, 0.005) << name << " differs from its reference (see build/golden-out)";
+  check_against_reference(*w.render, name, "tests/golden/ref/" + name + ".png");
 }
 
 }  // namespace golden

@@ -10,6 +10,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/UiText.h"
+#include "tests/golden/GoldenCheck.h"
 #include "tests/ui/PersianTexts.h"
 #include "tests/ui/UiFixture.h"
 
@@ -68,41 +69,7 @@ TEST(UiGolden, PanelWithLatinAndPersianTextMatchesItsReference) {
   if (!w.render->gl_available()) GTEST_SKIP() << "no GL context can be made here";
   for (int i = 0; i < 2; ++i) w.world.tick(1.0f / 60);
 
-  const char* update = std::getenv("BOULEVARD_UPDATE_GOLDEN");
-  if (update && std::string(update) == "1") {
-    ASSERT_TRUE(w.render->write_screenshot(kReference));
-    return;
-  }
-  std::vector<uint8_t> rgba;
-  int width = 0, height = 0;
-  ASSERT_TRUE(w.render->read_frame(rgba, width, height));
-  ASSERT_EQ(width, kWidth);
-  ASSERT_EQ(height, kHeight);
-  auto ref = engine::Texture::load_png(kReference);
-  ASSERT_TRUE(ref) << "missing reference " << kReference;
-  ASSERT_EQ(ref->width(), kWidth);
-  ASSERT_EQ(ref->height(), kHeight);
-
-  // Mean channel difference and the share of pixels off by more than a little.
-  const auto& want = ref->pixels();
-  double sum = 0;
-  size_t off = 0, pixels = rgba.size() / 4;
-  for (size_t i = 0; i < pixels; ++i) {
-    int worst = 0;
-    for (int c = 0; c < 3; ++c) {
-      int d = std::abs(int(rgba[i * 4 + c]) - int(want[i * 4 + c]));
-      sum += d;
-      worst = std::max(worst, d);
-    }
-    if (worst > 24) ++off;
-  }
-  double mean = sum / (pixels * 3.0), share = double(off) / pixels;
-  if (mean > 1.0 || share > 0.003) {
-    std::filesystem::create_directories("build/golden-out");
-    w.render->write_screenshot("build/golden-out/text_panel.png");
-  }
-  EXPECT_LE(mean, 1.0) << "see build/golden-out/text_panel.png";
-  EXPECT_LE(share, 0.003) << "see build/golden-out/text_panel.png";
+  golden::check_against_reference(*w.render, "text_panel", kReference, 1.0, 0.003);
 }
 
 }  // namespace
