@@ -1,7 +1,7 @@
 #include "content/attach/Attach.h"
 #include "content/attach/CombatAttach.h"
-#include "content/attach/HitAttach.h"
 #include "content/attach/DamageAttach.h"
+#include "content/attach/HitAttach.h"
 #include "content/attach/PopulationAttach.h"
 #include "content/attach/VehicleAttach.h"
 

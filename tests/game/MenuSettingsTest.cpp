@@ -121,7 +121,8 @@ TEST_F(MenuSettingsKeys, good_values_read_back_and_writes_out_of_range_store_not
   mkeys::write(*settings, mkeys::MaxAI, 16);
   EXPECT_EQ(mkeys::read(*settings, mkeys::MaxAI), 16);
   settings->set_int("SetVSyncCount", 2);
-  EXPECT_EQ(mkeys::read(*settings, mkeys::SetVSyncCount), 2) << "2 is a value the key may hold (off)";
+  EXPECT_EQ(mkeys::read(*settings, mkeys::SetVSyncCount), 2)
+      << "2 is a value the key may hold (off)";
   engine::LogCapture log;
   mkeys::write(*settings, mkeys::MaxAI, 500);
   mkeys::write(*settings, mkeys::language, "DE");
