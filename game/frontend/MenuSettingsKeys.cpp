@@ -8,9 +8,38 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Settings.h"
+#include "game/gamestate/SettingsKeys.h"
 
 namespace game::menu_keys {
 namespace {
+
+// The menu's keys are the game's keys with the values each may hold: the same names and the
+// same defaults as the one table of stored settings.
+constexpr bool same(const IntKey& m, const game::IntKey& g) {
+  return std::string_view(m.name) == g.name && m.def == g.def;
+}
+constexpr bool same(const FloatKey& m, const game::FloatKey& g) {
+  return std::string_view(m.name) == g.name && m.def == g.def;
+}
+constexpr bool same(const TextKey& m, const game::TextKey& g) {
+  return std::string_view(m.name) == g.name && std::string_view(m.def) == g.def;
+}
+static_assert(same(NewGameAgain, game::keys::NewGameAgain) &&
+              same(LoadIndex, game::keys::LoadIndex) &&
+              same(SaveContineu, game::keys::SaveContineu) &&
+              std::string_view(SaveProfName.prefix) == game::keys::SaveProfName.prefix);
+static_assert(same(MaxAI, game::keys::MaxAI) && same(RenderDis, game::keys::RenderDis) &&
+              same(SetVSyncCount, game::keys::SetVSyncCount) &&
+              same(CustomQuality, game::keys::CustomQuality) &&
+              same(QualityLevel, game::keys::QualityLevel) &&
+              same(MaxDisLOD, game::keys::MaxDisLOD) &&
+              same(SetAntiAnalaysing, game::keys::SetAntiAnalaysing) &&
+              same(SetTextureQuality, game::keys::SetTextureQuality) &&
+              same(FristSetRes, game::keys::FristSetRes) && same(SeveRes, game::keys::SeveRes));
+static_assert(same(langMenuShow, game::keys::langMenuShow) &&
+              same(language, game::keys::language) && same(MusicOff, game::keys::MusicOff) &&
+              same(MasterVolume, game::keys::MasterVolume) &&
+              same(TimeshowInv, game::keys::TimeshowInv));
 
 std::optional<double> number_in(const std::string& text) {
   if (text.empty()) return std::nullopt;

@@ -1,9 +1,10 @@
 #pragma once
 // Every stored setting the main menu and its settings panels read or write,
-// each defined once with its type, default and the values it may hold. A key
-// is read through `read`: a stored value of the wrong kind or out of range is
-// reported (naming the key and the value) and the default is used instead,
-// leaving the store as it is.
+// with the values each may hold: the keys of the game's one table
+// (game/gamestate/SettingsKeys.h), with the same names and defaults, which the
+// compiler checks. A key is read through `read`: a stored value of the wrong
+// kind or out of range is reported (naming the key and the value) and the
+// default is used instead, leaving the store as it is.
 #include <initializer_list>
 #include <string>
 #include <string_view>

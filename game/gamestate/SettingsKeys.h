@@ -41,30 +41,32 @@ using SlotFloatKey = SlotKey<float>;
 using SlotTextKey = SlotKey<std::string_view>;
 
 // X(name, type, default, per slot, meaning)
-#define GAME_SETTINGS_KEYS(INT, FLOAT, TEXT, SLOT_INT, SLOT_FLOAT, SLOT_TEXT)                   \
-  INT(NewGameAgain, 0, "a new game was asked for by the main menu")                             \
-  INT(LoadIndex, 0, "the save slot the next game run loads (0: none)")                          \
-  INT(LastSave, 0, "the most recent save: a slot number, or 0 for the continue record")         \
-  INT(SaveContineu, 0, "story position of the continue record")                                 \
-  FLOAT(SaveMony, 0.0f, "money of the continue record")                                         \
-  SLOT_TEXT(SaveProfName, "", "label of a slot: local date and time of its save (\"\": empty)") \
-  SLOT_INT(SaveProfLevel, 0, "story position saved in a slot")                                  \
-  SLOT_FLOAT(SaveProfMony, 0.0f, "money saved in a slot")                                       \
-  INT(MaxAI, 0, "crowd size: most traffic cars and pedestrians (0 keeps the scene's values)")   \
-  INT(RenderDis, 0, "view distance in metres (100 or less keeps the camera's far clip)")        \
-  INT(SetVSyncCount, 0, "vertical sync: 1 on, otherwise off")                                   \
-  INT(CustomQuality, 0, "the custom quality level is in use")                                   \
-  FLOAT(MaxDisLOD, 0.0f, "level-of-detail distance factor of the custom quality")               \
-  INT(SetAntiAnalaysing, 0, "anti-aliasing of the custom quality")                              \
-  INT(SetTextureQuality, 0, "texture mipmap levels skipped (0: full resolution)")               \
-  INT(FristSetRes, 0, "the resolution has been chosen once")                                    \
-  INT(SeveRes, 0, "index into the resolution list")                                             \
-  INT(langMenuShow, 0, "the language has been chosen (the language page is skipped)")           \
-  TEXT(language, "", "interface language: \"EN\" or \"FA\" (anything else shows Persian)")      \
-  INT(MusicOff, 0, "music switched off (1)")                                                    \
-  INT(TimeshowInv, 0, "hour (0-23) at which the invitation was last shown")                     \
-  INT(CountReport, 0, "how often the stolen-car explanation has been shown")                    \
-  INT(StoryLevelNum, 0, "kept at 0 by the scene chain")                                         \
+#define GAME_SETTINGS_KEYS(INT, FLOAT, TEXT, SLOT_INT, SLOT_FLOAT, SLOT_TEXT)                    \
+  INT(NewGameAgain, 0, "a new game was asked for by the main menu")                              \
+  INT(LoadIndex, 0, "the save slot the next game run loads (0: none)")                           \
+  INT(LastSave, 0, "the most recent save: a slot number, or 0 for the continue record")          \
+  INT(SaveContineu, 0, "story position of the continue record")                                  \
+  FLOAT(SaveMony, 0.0f, "money of the continue record")                                          \
+  SLOT_TEXT(SaveProfName, "", "label of a slot: local date and time of its save (\"\": empty)")  \
+  SLOT_INT(SaveProfLevel, 0, "story position saved in a slot")                                   \
+  SLOT_FLOAT(SaveProfMony, 0.0f, "money saved in a slot")                                        \
+  INT(MaxAI, 0, "crowd size: most traffic cars and pedestrians (0 keeps the scene's values)")    \
+  INT(RenderDis, 0, "view distance in metres (100 or less keeps the camera's far clip)")         \
+  INT(SetVSyncCount, 0, "vertical sync: 1 on, otherwise off")                                    \
+  INT(CustomQuality, 0, "the custom quality level is in use")                                    \
+  INT(QualityLevel, 2, "the renderer's quality level last chosen, 0-4, put back at every start") \
+  FLOAT(MasterVolume, 1.0f, "the volume slider, 0-1")                                            \
+  FLOAT(MaxDisLOD, 1.3f, "level-of-detail distance factor of the custom quality")                \
+  INT(SetAntiAnalaysing, 0, "anti-aliasing of the custom quality")                               \
+  INT(SetTextureQuality, 0, "texture mipmap levels skipped (0: full resolution)")                \
+  INT(FristSetRes, 0, "the resolution has been chosen once")                                     \
+  INT(SeveRes, 1, "index into the resolution list")                                              \
+  INT(langMenuShow, 0, "the language has been chosen (the language page is skipped)")            \
+  TEXT(language, "", "interface language: \"EN\" or \"FA\" (anything else shows Persian)")       \
+  INT(MusicOff, 0, "music switched off (1)")                                                     \
+  INT(TimeshowInv, -1, "hour (0-23) at which the invitation was last shown (-1: never)")         \
+  INT(CountReport, 0, "how often the stolen-car explanation has been shown")                     \
+  INT(StoryLevelNum, 0, "kept at 0 by the scene chain")                                          \
   INT(NewStoryLevel, 0, "written by the scene chain, read by nothing")
 
 namespace keys {
